@@ -1,0 +1,27 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Unit tests link the plug-in's code directly.
+file(GLOB TARNEL_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(tarnel_unit_tests ${TARNEL_UNIT_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
+target_include_directories(tarnel_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(tarnel_unit_tests PRIVATE TarnelShared GTest::gtest)
+
+# Host tests never link the plug-in's code: they load the built bundle through the project's
+# VST3 host, as a DAW does.
+file(GLOB TARNEL_HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
+add_executable(tarnel_host_tests ${TARNEL_HOST_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
+target_include_directories(tarnel_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(tarnel_host_tests PRIVATE TarnelHost GTest::gtest)
+add_dependencies(tarnel_host_tests Tarnel_VST3)
+
+# Discovery at test time: the host tests need the bundle, which is built after them.
+gtest_discover_tests(tarnel_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(tarnel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TARNEL_VST3=$<TARGET_FILE_DIR:Tarnel_VST3>/../..")
+
+# The command-line host is part of what users run: check that it loads the bundle.
+add_test(NAME tarnel_host_cli_describe
+    COMMAND tarnel-host describe --plugin $<TARGET_FILE_DIR:Tarnel_VST3>/../..)
+set_tests_properties(tarnel_host_cli_describe PROPERTIES
+    PASS_REGULAR_EXPRESSION "name: +Tarnel.*vendor: +Mordale Audio.*Drive")

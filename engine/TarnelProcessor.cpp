@@ -1,0 +1,188 @@
+#include "engine/TarnelProcessor.h"
+#include "engine/ParameterIds.h"
+
+#include <cmath>
+
+TarnelProcessor::BusesProperties TarnelProcessor::makeBusesProperties()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+TarnelProcessor::TarnelProcessor()
+    : juce::AudioProcessor (makeBusesProperties()),
+      presetState (*this, &undoManager, "PARAMS", createParameterLayout())
+{
+    namespace id = ParameterIds;
+    auto raw = [this] (const char* parameterId)
+    {
+        auto* p = presetState.getRawParameterValue (parameterId);
+        jassert (p != nullptr);
+        return p;
+    };
+
+    inGainParam = raw (id::inGain);
+    driveParam = raw (id::drive);
+    biasParam = raw (id::bias);
+    shapeParam = raw (id::shape);
+    toneParam = raw (id::tone);
+    mixParam = raw (id::mix);
+    oversampleParam = raw (id::oversample);
+    outGainParam = raw (id::outGain);
+    bypassParam = raw (id::bypass);
+    radiusParam = raw (id::radius);
+    grooveModelParam = raw (id::grooveModel);
+    cutParam = raw (id::cut);
+    sideParam = raw (id::side);
+    grooveDurationParam = raw (id::grooveDuration);
+    characterParam = raw (id::character);
+    cutterParam = raw (id::cutter);
+    airParam = raw (id::air);
+    ghostParam = raw (id::ghost);
+    ghostTimeParam = raw (id::ghostTime);
+    ghostModeParam = raw (id::ghostMode);
+    ghostMemoryParam = raw (id::ghostMemory);
+    deltaParam = raw (id::delta);
+    scSourceParam = raw (id::scSource);
+    duckParam = raw (id::duck);
+    duckAttackParam = raw (id::duckAttack);
+    duckReleaseParam = raw (id::duckRelease);
+}
+
+TarnelProcessor::~TarnelProcessor() = default;
+
+const juce::String TarnelProcessor::getName() const
+{
+    return "Tarnel";
+}
+
+double TarnelProcessor::getTailLengthSeconds() const
+{
+    return (double) tailSeconds.load();
+}
+
+juce::AudioProcessorParameter* TarnelProcessor::getBypassParameter() const
+{
+    return presetState.getParameter (ParameterIds::bypass);
+}
+
+juce::AudioProcessorEditor* TarnelProcessor::createEditor()
+{
+    // The faceplate editor comes later; until then the host's generic view drives the parameters.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TarnelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto mainIn = layouts.inputBuses.isEmpty() ? juce::AudioChannelSet::disabled() : layouts.getMainInputChannelSet();
+    const auto mainOut = layouts.getMainOutputChannelSet();
+    if (mainIn != mainOut)
+        return false;
+
+    auto monoOrStereo = [] (const juce::AudioChannelSet& set)
+    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
+
+    if (layouts.inputBuses.size() > 1 && ! layouts.inputBuses[1].isDisabled() && ! monoOrStereo (layouts.inputBuses[1]))
+        return false;
+
+    return monoOrStereo (mainIn);
+}
+
+void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    prepared.exchange (false);
+
+    // A host that hands us no usable rate gets silence rather than rings sized from garbage.
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+        return;
+
+    int latency = 0;
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        tempoBpm = 120.0;
+        barQuarterNotes = 4.0;
+        transportPlaying = true;
+        ppqValid = false;
+        ppqPosition = 0.0;
+        controlStepSamples = std::max (1, (int) std::lround (sampleRate * 0.005));
+        controlStepRemaining = 0;
+
+        preparedOversamplingFactor = 1 << juce::jlimit (0, 3, (int) oversampleParam->load());
+
+        if (auto* playHead = getPlayHead())
+        {
+            if (const auto position = playHead->getPosition())
+            {
+                transportPlaying = position->getIsPlaying();
+                if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+                {
+                    ppqPosition = *ppq;
+                    ppqValid = true;
+                }
+                if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+                    tempoBpm = std::max (20.0, *bpm);
+                if (const auto sig = position->getTimeSignature(); sig.hasValue() && sig->numerator > 0 && sig->denominator > 0)
+                    barQuarterNotes = sig->numerator * 4.0 / sig->denominator;
+            }
+        }
+
+        workBuffer.assign ((size_t) std::max (1, maximumBlockSize), 0.0);
+    }
+
+    setLatencySamples (latency);
+    prepared.store (true, std::memory_order_release);
+}
+
+void TarnelProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    prepared.exchange (false);
+}
+
+void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto mainOutputs = getMainBusNumOutputChannels();
+
+    if (! prepared.load (std::memory_order_acquire) || workBuffer.empty())
+    {
+        for (int ch = 0; ch < std::min (mainOutputs, buffer.getNumChannels()); ++ch)
+            buffer.clear (ch, 0, numSamples);
+        return;
+    }
+
+    for (int ch = getMainBusNumInputChannels(); ch < std::min (mainOutputs, buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, numSamples);
+}
+
+void TarnelProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree copy;
+    {
+        const juce::ScopedLock sl (presetState.stateLock);
+        copy = presetState.copyState();
+    }
+    if (auto xml = copy.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TarnelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetState.stateType.toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    const juce::ScopedLock sl (presetState.stateLock);
+    presetState.replaceState (tree);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TarnelProcessor();
+}
