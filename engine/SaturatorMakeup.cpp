@@ -137,7 +137,8 @@ void SaturatorMakeup::buildMakeupTable (double driveStart, double driveEnd, doub
     makeupTarget = target;
     makeupStartDrive = driveStart;
     makeupLogRatio = std::log (driveEnd / driveStart);
-    makeupFollowsDrive = std::abs (makeupLogRatio) > 1e-6;
+    // A drive gain of 0 (or a non-finite one) has no logarithm to follow: run by time instead.
+    makeupFollowsDrive = std::isfinite (makeupLogRatio) && std::abs (makeupLogRatio) > 1e-6;
 
     const double r = makeupLogRatio;
     const double span = makeupFollowsDrive ? std::exp (r) - 1.0 : 1.0;

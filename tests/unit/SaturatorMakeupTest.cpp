@@ -650,4 +650,15 @@ TEST (MakeupTransition, NonFiniteDriveHoldsTheStartOfTheTable)
     auto makeup = startTransition ({0.0, 24.0, 0.0, 0.0, 0.0, 0.0}, 960);
     EXPECT_EQ (makeup.advance (std::numeric_limits<double>::quiet_NaN()), makeup.makeupTable[0]);
     EXPECT_TRUE (std::isfinite (makeup.advance (-1.0)));
+
+    // A transition out of a drive gain of 0 cannot be led by its logarithm; it runs by time.
+    SaturatorMakeup fromSilence;
+    fromSilence.setRampLength (960);
+    fromSilence.buildMakeupTable (0.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.7, 1.0, flatWeights(), bases().coarse);
+    EXPECT_FALSE (fromSilence.makeupFollowsDrive);
+    for (const double g : fromSilence.makeupTable)
+        EXPECT_TRUE (std::isfinite (g));
+    for (int n = 0; n < 960; ++n)
+        ASSERT_TRUE (std::isfinite (fromSilence.advance (2.0 * n / 960.0))) << n;
+    EXPECT_EQ (fromSilence.makeupCurrent, 0.7);
 }
