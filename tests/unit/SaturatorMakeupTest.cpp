@@ -318,7 +318,7 @@ TEST_P (MakeupWeights, MirroredBiasGivesTheSameGain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, MakeupWeights, ::testing::ValuesIn (weightCases()),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (MakeupWeights, EqualWeightsGiveTheSameGainWithOrWithoutHarmonicSums)
 {
@@ -580,7 +580,9 @@ TEST (MakeupTransition, TimeLedPositionsHitTheTablePoints)
     {
         const double g = makeup.advance (dbToGain (12.0));
         if (n % 60 == 0)
+        {
             EXPECT_EQ (g, table[(size_t) (n / 60)]) << n;
+        }
     }
     EXPECT_EQ (makeup.advance (dbToGain (12.0)), makeup.makeupTarget);
 }
