@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cmath>
 
 // Bilinear one-pole lowpass: y = G·(x + x1) + c1·y1. Used as a highpass by subtracting its
@@ -34,7 +35,7 @@ struct OnePoleLowpass
 };
 
 // N identical one-pole lowpasses in series: a steeper split that stays cheap.
-template <int N>
+template <size_t N>
 struct OnePoleSections
 {
     std::array<OnePoleLowpass, N> sections;

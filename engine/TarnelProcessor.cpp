@@ -129,6 +129,8 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
             }
         }
 
+        latency = prepareSaturators (sampleRate);
+
         workBuffer.assign ((size_t) std::max (1, maximumBlockSize), 0.0);
     }
 

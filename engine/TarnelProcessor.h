@@ -2,8 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/ChannelSaturator.h"
 #include "engine/PresetState.h"
+#include "engine/SaturatorSettings.h"
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -51,8 +54,18 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
 
+    // Saturator control path (bodies in TarnelProcessorSaturator.cpp). Block processing pushes at
+    // the start of each block and at every control step; only a changed snapshot reaches the channels.
+    SaturatorSettings makeSaturatorSettings() const;
+    void pushSaturatorSettingsIfChanged();
+    const SaturatorSettings& getLastSettings() const noexcept { return lastSettings; }
+    const ChannelSaturator& getSaturator (int channel) const noexcept { return saturators[(size_t) channel]; }
+
 private:
     static BusesProperties makeBusesProperties();
+
+    // Snapshot, prepare both channels; returns channel 0's latency in host-rate samples.
+    int prepareSaturators (double sampleRate);
 
     juce::UndoManager undoManager { 30000, 30 };
     quarn::PresetState presetState;
@@ -94,10 +107,14 @@ private:
     bool ppqValid = false;
     double ppqPosition = 0.0;
 
+    double slewedGroovePosition = 0.0;
+
     int preparedOversamplingFactor = 4;
 
     std::atomic<float> tailSeconds { 0.1f };
 
+    std::array<ChannelSaturator, 2> saturators;
+    SaturatorSettings lastSettings;
     std::vector<double> workBuffer;
     std::atomic<bool> prepared { false };
 
