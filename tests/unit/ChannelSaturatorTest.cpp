@@ -382,6 +382,33 @@ TEST (ChannelSaturator, ReusingTheOtherChannelsAnalysisChangesNothing)
     EXPECT_NE (second.getMakeup().makeupTarget, first.getMakeup().makeupTarget);
 }
 
+TEST (ChannelSaturator, OnlyShapingInputsStartANewLevelTransition)
+{
+    const double fs = 48000.0;
+    const int rampLength = (int) std::lround (0.02 * fs);
+    ChannelSaturator sat;
+    auto s = defaults();
+    sat.prepare (fs, s);
+    const double target = sat.getMakeup().makeupTarget;
+    EXPECT_EQ (sat.getMakeup().makeupRemaining, 0);
+
+    // Mix, output gain, character, damping and air glide, but the level analysis stands.
+    s.mix = 0.4;
+    s.outGain = 6.0;
+    s.character = -0.3;
+    s.cutter = 0.5;
+    s.air = 0.8;
+    sat.setSettings (s);
+    EXPECT_EQ (sat.getMakeup().makeupRemaining, 0);
+    EXPECT_EQ (sat.getMakeup().makeupTarget, target);
+
+    // A tone change alters the emphasis around the curve and so the level it produces.
+    s.tone = 0.5;
+    sat.setSettings (s);
+    EXPECT_EQ (sat.getMakeup().makeupRemaining, rampLength);
+    EXPECT_NE (sat.getMakeup().makeupTarget, target);
+}
+
 TEST (ChannelSaturator, BlockSizeDoesNotChangeTheOutput)
 {
     const double fs = 48000.0;
