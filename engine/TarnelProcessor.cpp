@@ -95,7 +95,7 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     prepared.exchange (false);
 
     // A host that hands us no usable rate gets silence rather than rings sized from garbage.
-    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > GhostEchoLine::maxSampleRate)
         return;
 
     int latency = 0;
@@ -129,7 +129,18 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
             }
         }
 
+        prepareGhostPeriod (sampleRate);
+
         workBuffer.assign ((size_t) std::max (1, maximumBlockSize), 0.0);
+
+        prepareGhostLines (sampleRate);
+
+        // The saturator's oversampling latency joins here once the saturator exists.
+        const int saturatorLatencySamples = 0;
+        latency = saturatorLatencySamples;
+
+        updateGhostTailLength (sampleRate);
+        prepareDryLines (sampleRate, latency);
     }
 
     setLatencySamples (latency);

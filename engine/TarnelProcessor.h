@@ -2,8 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/DryDelayLine.h"
+#include "engine/GhostEchoLine.h"
 #include "engine/PresetState.h"
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -51,7 +54,20 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
 
+    // Ghost rotation: the period of a "ghostTime" choice (0 to 4) at a tempo and bar length, that
+    // period in samples (limited to 24 s), the echo level for a "ghost" value, and the tail the
+    // echo leaves for a level, feedback and period.
+    static double getGhostPeriodSeconds (int ghostTimeChoice, double tempoBpm, double quarterNotesPerBar) noexcept;
+    static int getGhostPeriodSamples (double periodSeconds, double sampleRate) noexcept;
+    static double getGhostLevelGain (double ghost) noexcept;
+    static double getGhostTailSeconds (double levelGain, double feedback, int periodSamples, double sampleRate) noexcept;
+
+    // Published for the editor: the period in use, and whether the chosen one was beyond 24 s.
+    std::atomic<float> ghostPeriodSeconds { 1.8f };
+    std::atomic<bool> ghostPeriodTooLong { false };
+
 private:
+    friend struct TarnelProcessorTestAccess;
     static BusesProperties makeBusesProperties();
 
     juce::UndoManager undoManager { 30000, 30 };
@@ -97,6 +113,26 @@ private:
     int preparedOversamplingFactor = 4;
 
     std::atomic<float> tailSeconds { 0.1f };
+
+    // Ghost echo and the latency-aligned dry path, one per processed channel
+    // (TarnelProcessorGhost.cpp).
+    void prepareGhostPeriod (double sampleRate);
+    void prepareGhostLines (double sampleRate);
+    void prepareDryLines (double sampleRate, int delaySamples);
+    void updateGhostForBlock() noexcept;
+    void applyGhostPeriod() noexcept;
+    void retargetGhostLines() noexcept;
+    void retargetGhostFeedback() noexcept;
+    void updateGhostTailLength (double sampleRate) noexcept;
+    int getGhostTimeChoice() const noexcept;
+
+    // The groove position after slew limiting: it drives and darkens the ghost's repeats.
+    double slewedGroovePosition = 0.0;
+    std::array<GhostEchoLine, 2> ghostLines;
+    int ghostPeriodSamples = 1;
+    int pendingGhostPeriodSamples = 1;
+    bool ghostLinesInitialised = false;
+    std::array<DryDelayLine, 2> dryLines;
 
     std::vector<double> workBuffer;
     std::atomic<bool> prepared { false };
