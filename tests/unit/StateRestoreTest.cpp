@@ -116,6 +116,8 @@ struct RejectCase
     std::function<juce::MemoryBlock()> make;
 };
 
+void PrintTo (const RejectCase& c, std::ostream* os) { *os << c.name; }
+
 class RejectedChunk : public StateRestore, public ::testing::WithParamInterface<RejectCase> {};
 
 juce::MemoryBlock firstBytes (juce::MemoryBlock block, size_t n)

@@ -49,6 +49,8 @@ struct UpgradeCase
     std::vector<Entry> expected; // the whole tree afterwards, appended children last in rule order
 };
 
+void PrintTo (const UpgradeCase& c, std::ostream* os) { *os << c.name; }
+
 class UpgradeState : public ::testing::TestWithParam<UpgradeCase> {};
 
 std::string caseName (const ::testing::TestParamInfo<UpgradeCase>& info)
@@ -136,6 +138,8 @@ struct InputGainCase
     std::vector<Entry> given;
     std::vector<Entry> expected;
 };
+
+void PrintTo (const InputGainCase& c, std::ostream* os) { *os << c.name; }
 
 class UpgradeInputGain : public ::testing::TestWithParam<InputGainCase> {};
 } // namespace
