@@ -29,17 +29,38 @@ juce::ValueTree withStateType (const juce::ValueTree& tree, const juce::Identifi
     rebuilt.copyPropertiesAndChildrenFrom (tree, nullptr);
     return rebuilt;
 }
-// For a parameter without a child in the restored tree the parameter state appends one and sets
-// the parameter to its default, but writes no value into that child unless the parameter moved.
-// The next save, or a preset saved from it, would hold an entry without a value, and preset
-// loading refuses those. Every child leaves here with the value its parameter has.
-void storeMissingValues (quarn::PresetState& presetState)
+
+// The parameter state gives a parameter without a child in the restored tree (or with a child
+// but no value) its default, yet writes that value into the tree only if the parameter moved. The
+// next save, or a preset saved from it, would hold an entry without a value, which preset loading
+// refuses. So the tree is completed here with the same defaults, before it goes live.
+void completeWithDefaults (juce::ValueTree& tree, const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
-    const juce::Identifier idProperty ("id"), valueProperty ("value");
-    for (auto child : presetState.state)
-        if (! child.hasProperty (valueProperty))
-            if (auto* value = presetState.getRawParameterValue (child.getProperty (idProperty).toString()))
-                child.setProperty (valueProperty, value->load(), nullptr);
+    const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
+    for (auto* p : parameters)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+        const auto defaultValue = (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
+
+        bool found = false;
+        for (auto child : tree)
+        {
+            if (child.getProperty (idProperty).toString() != ranged->getParameterID())
+                continue;
+            found = true;
+            if (! child.hasProperty (valueProperty))
+                child.setProperty (valueProperty, defaultValue, nullptr);
+        }
+        if (! found)
+        {
+            juce::ValueTree child (parameterType);
+            child.setProperty (idProperty, ranged->getParameterID(), nullptr);
+            child.setProperty (valueProperty, defaultValue, nullptr);
+            tree.appendChild (child, nullptr);
+        }
+    }
 }
 } // namespace
 
@@ -70,8 +91,8 @@ void TarnelProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
     dropNonFiniteValues (tree);
     tree = withStateType (tree, presetState.stateType);
+    completeWithDefaults (tree, getParameters());
 
     const juce::ScopedLock sl (presetState.stateLock);
     presetState.replaceState (tree);
-    storeMissingValues (presetState);
 }

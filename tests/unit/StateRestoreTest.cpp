@@ -220,10 +220,17 @@ TEST_F (StateRestore, MissingChildrenTakeTheirDefaultsAndAreSavedWithValues)
 {
     setValue (processor, "mix", 0.4f);
     setValue (processor, "tone", -0.5f);
-    restore (processor, chunkOf (treeOf ("PARAMS", { { "drive", 30.0 } })));
+    setValue (processor, "air", 0.6f);
+    auto tree = treeOf ("PARAMS", { { "drive", 30.0 } });
+    juce::ValueTree valueless ("PARAM");
+    valueless.setProperty ("id", "air", nullptr);
+    tree.appendChild (valueless, nullptr);
+    restore (processor, chunkOf (tree));
+
     EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f);
     EXPECT_FLOAT_EQ (rawValue (processor, "mix"), 1.0f);
     EXPECT_FLOAT_EQ (rawValue (processor, "tone"), 0.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "air"), 0.0f);
 
     // Preset loading refuses an entry without a value, so the next save must hold all of them.
     const auto xml = savedXml (processor);
