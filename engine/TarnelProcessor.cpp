@@ -171,28 +171,6 @@ void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         buffer.clear (ch, 0, numSamples);
 }
 
-void TarnelProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::ValueTree copy;
-    {
-        const juce::ScopedLock sl (presetState.stateLock);
-        copy = presetState.copyState();
-    }
-    if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void TarnelProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetState.stateType.toString()))
-        return;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    const juce::ScopedLock sl (presetState.stateLock);
-    presetState.replaceState (tree);
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new TarnelProcessor();
