@@ -112,9 +112,9 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
         preparedOversamplingFactor = 1 << juce::jlimit (0, 3, (int) oversampleParam->load());
 
-        if (auto* playHead = getPlayHead())
+        if (auto* head = getPlayHead())
         {
-            if (const auto position = playHead->getPosition())
+            if (const auto position = head->getPosition())
             {
                 transportPlaying = position->getIsPlaying();
                 if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
