@@ -2,16 +2,19 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/JuceCompat.h"
 #include "engine/PresetState.h"
+#include "nks/NksPlugin.h"
 
 #include <atomic>
 #include <vector>
 
 // The plug-in's processor: owns the parameter state, the undo manager and all signal-processing
 // state, and is the only place that knows the order of the signal chain. JUCE 7's VST3 wrapper
-// finds VST3-specific extensions by casting the processor, hence the second base.
+// finds VST3-specific extensions by casting the processor, hence the second base, which hands
+// them on to the NKS extension.
 class TarnelProcessor : public juce::AudioProcessor,
-                        public juce::VST3ClientExtensions
+                        public juce_compat::VST3ClientExtensionsHook
 {
 public:
     TarnelProcessor();
@@ -51,9 +54,12 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
 
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return &nksPlugin; }
+
 private:
     static BusesProperties makeBusesProperties();
 
+    mordale::nks::Plugin nksPlugin;
     juce::UndoManager undoManager { 30000, 30 };
     quarn::PresetState presetState;
 
