@@ -215,7 +215,7 @@ TEST_P (WriterRules, RefuseWithTheRulesCodeAndMessageAndPackNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, WriterRules, ::testing::ValuesIn (ruleCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& p) { return std::string (p.param.name); });
 
 namespace
 {
@@ -268,7 +268,7 @@ TEST_P (WriterAccepts, ValuesAtTheEdgesOfTheRules)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, WriterAccepts, ::testing::ValuesIn (passCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& p) { return std::string (p.param.name); });
 
 TEST (NksMetadataWriter, TypeBeyondTheListPassesTheRulesButFailsPacking)
 {
@@ -477,6 +477,12 @@ struct DecoderCase
     Bytes bytes;
     bool ok;
 };
+
+void PrintTo (const DecoderCase& c, std::ostream* os)
+{
+    for (auto b : c.bytes)
+        *os << std::hex << (int) b << ' ';
+}
 
 class StrictDecoder : public ::testing::TestWithParam<DecoderCase> {};
 } // namespace

@@ -5,6 +5,7 @@
 #include "nks/TarnelNksMetadata.h"
 #include "tools/Vst3Headers.h"
 #include "tools/Vst3MemoryStream.h"
+#include "support/NksPropertyBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -113,20 +114,8 @@ struct PropertyCase
 
 void PrintTo (const PropertyCase& c, std::ostream* os) { *os << c.name; }
 
-template <typename T>
-std::vector<std::uint8_t> bytesOf (T value)
-{
-    std::vector<std::uint8_t> b (sizeof (T));
-    std::memcpy (b.data(), &value, sizeof (T));
-    return b;
-}
-
-std::vector<std::uint8_t> record (std::uint64_t size, std::uint8_t offered)
-{
-    auto b = bytesOf (size);
-    b.push_back (offered);
-    return b;
-}
+using nks_test::bytesOf;
+using nks_test::propertyRecord;
 
 const std::vector<std::uint8_t> nothing;
 
@@ -140,10 +129,10 @@ const PropertyCase propertyCases[] = {
     { "NI32NoSize", 'N', 'I', 32, 0, false, false, nothing },
     { "NI32Null", 'N', 'I', 32, 8, true, false, nothing },
     { "NI1", 'N', 'I', 1, 8, false, false, nothing },
-    { "Ni12", 'N', 'i', 12, 9, false, true, record (4, 0) },
-    { "Ni13", 'N', 'i', 13, 9, false, true, record (4, 1) },
-    { "Ni32", 'N', 'i', 32, 9, false, true, record (8, 1) },
-    { "Ni32NoPaddingWritten", 'N', 'i', 32, 16, false, true, record (8, 1) },
+    { "Ni12", 'N', 'i', 12, 9, false, true, propertyRecord (4, 0) },
+    { "Ni13", 'N', 'i', 13, 9, false, true, propertyRecord (4, 1) },
+    { "Ni32", 'N', 'i', 32, 9, false, true, propertyRecord (8, 1) },
+    { "Ni32NoPaddingWritten", 'N', 'i', 32, 16, false, true, propertyRecord (8, 1) },
     { "Ni13TooSmall", 'N', 'i', 13, 8, false, false, nothing },
     { "Ni12Null", 'N', 'i', 12, 0, true, true, nothing },
     { "Ni32Null", 'N', 'i', 32, 0, true, true, nothing },
@@ -178,7 +167,7 @@ TEST_P (Properties, AnswerByTagAndNumberWithinTheDeclaredSize)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, Properties, ::testing::ValuesIn (propertyCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& p) { return std::string (p.param.name); });
 
 namespace
 {
@@ -206,7 +195,9 @@ TEST_P (MetadataStreams, SucceedOnlyWhenTheWholeDocumentIsTakenInOneWrite)
     EXPECT_EQ (i.metadata->writeMetadata (&stream), c.expected);
     EXPECT_EQ (stream.writeCalls(), 1);
     if (c.expected == Steinberg::kResultOk)
+    {
         EXPECT_EQ (stream.bytes(), document);
+    }
 
     // A failed write does not spend the document: the next request sends all of it.
     Vst3MemoryStream second;
@@ -227,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P (
                                     Steinberg::kResultFalse },
                        StreamCase { "WholeButFalse", Vst3MemoryStream::unlimited, Steinberg::kResultFalse,
                                     Steinberg::kResultFalse }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& p) { return std::string (p.param.name); });
 
 TEST (NksPlugin, NullStreamIsRefused)
 {
