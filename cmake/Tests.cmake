@@ -25,3 +25,8 @@ add_test(NAME tarnel_host_cli_describe
     COMMAND tarnel-host describe --plugin $<TARGET_FILE_DIR:Tarnel_VST3>/../..)
 set_tests_properties(tarnel_host_cli_describe PROPERTIES
     PASS_REGULAR_EXPRESSION "name: +Tarnel.*vendor: +Mordale Audio.*Drive")
+
+add_test(NAME tarnel_host_cli_nks
+    COMMAND tarnel-host nks --plugin $<TARGET_FILE_DIR:Tarnel_VST3>/../..)
+set_tests_properties(tarnel_host_cli_nks PROPERTIES
+    PASS_REGULAR_EXPRESSION "NKS interfaces: present.*property 32: 2.*metadata: ok")

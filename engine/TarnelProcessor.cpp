@@ -1,5 +1,6 @@
 #include "engine/TarnelProcessor.h"
 #include "engine/ParameterIds.h"
+#include "nks/TarnelNksMetadata.h"
 
 #include <cmath>
 
@@ -13,6 +14,7 @@ TarnelProcessor::BusesProperties TarnelProcessor::makeBusesProperties()
 
 TarnelProcessor::TarnelProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
+      nksPlugin ([] { return createNksMetadata(); }),
       presetState (*this, &undoManager, "PARAMS", createParameterLayout())
 {
     namespace id = ParameterIds;

@@ -4,7 +4,9 @@
 
 #include "engine/DryDelayLine.h"
 #include "engine/GhostEchoLine.h"
+#include "engine/JuceCompat.h"
 #include "engine/PresetState.h"
+#include "nks/NksPlugin.h"
 
 #include <array>
 #include <atomic>
@@ -12,9 +14,10 @@
 
 // The plug-in's processor: owns the parameter state, the undo manager and all signal-processing
 // state, and is the only place that knows the order of the signal chain. JUCE 7's VST3 wrapper
-// finds VST3-specific extensions by casting the processor, hence the second base.
+// finds VST3-specific extensions by casting the processor, hence the second base, which hands
+// them on to the NKS extension.
 class TarnelProcessor : public juce::AudioProcessor,
-                        public juce::VST3ClientExtensions
+                        public juce_compat::VST3ClientExtensionsHook
 {
 public:
     TarnelProcessor();
@@ -54,6 +57,8 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
 
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return &nksPlugin; }
+
     // Ghost rotation: the period of a "ghostTime" choice (0 to 4) at a tempo and bar length, that
     // period in samples (limited to 24 s), the echo level for a "ghost" value, and the tail the
     // echo leaves for a level, feedback and period.
@@ -70,6 +75,7 @@ private:
     friend struct TarnelProcessorTestAccess;
     static BusesProperties makeBusesProperties();
 
+    mordale::nks::Plugin nksPlugin;
     juce::UndoManager undoManager { 30000, 30 };
     quarn::PresetState presetState;
 
