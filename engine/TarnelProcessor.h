@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/DuckEnvelope.h"
+#include "engine/GrooveStage.h"
 #include "engine/PresetState.h"
 
 #include <atomic>
@@ -51,6 +53,16 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
 
+    // Groove and ducking values the editor shows; written by the audio thread and prepareToPlay.
+    std::atomic<float> duckReductionDb { 0.0f };
+    std::atomic<float> grooveProgress { 0.0f };
+    std::atomic<float> groovePosition { 0.0f };
+    std::atomic<float> grooveRadiusSeen { 0.0f };
+    std::atomic<bool> grooveRunning { false };
+    std::atomic<bool> grooveEngaged { false };
+    std::atomic<float> grooveStartPosition { 0.0f };
+    std::atomic<int> grooveDurationIndex { -1 };
+
 private:
     static BusesProperties makeBusesProperties();
 
@@ -84,6 +96,12 @@ private:
     std::atomic<float>* duckParam = nullptr;
     std::atomic<float>* duckAttackParam = nullptr;
     std::atomic<float>* duckReleaseParam = nullptr;
+
+    DuckEnvelope duckStage;
+    std::vector<double> duckGains;
+
+    // Holds originalModelState, cycleModelState, cycleModelActive and slewedGroovePosition.
+    GrooveStage groove;
 
     int controlStepSamples = 240;
     int controlStepRemaining = 0;
