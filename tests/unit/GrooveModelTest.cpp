@@ -206,23 +206,31 @@ TEST (OriginalModel, AHostPositionAppearingMidRunContinuesWithoutAJump)
     EXPECT_NEAR (GrooveModel::originalPosition (state, in), 0.40, 1.0e-12);
 }
 
-struct StoppedCase
+// A duration choice with or without a host position, for the stopped-transport tables.
+struct ChoiceCase
 {
     int g, side;
     bool ppqValid;
-    bool moves;
 
-    friend std::ostream& operator<< (std::ostream& os, const StoppedCase& c)
+    friend std::ostream& operator<< (std::ostream& os, const ChoiceCase& c)
     {
         return os << "g=" << c.g << " side=" << c.side << (c.ppqValid ? " with ppq" : "");
     }
+};
+
+struct StoppedCase
+{
+    ChoiceCase choice;
+    bool moves;
+
+    friend std::ostream& operator<< (std::ostream& os, const StoppedCase& c) { return os << c.choice; }
 };
 
 class OriginalStopped : public ::testing::TestWithParam<StoppedCase> {};
 
 TEST_P (OriginalStopped, OnlyMinuteDurationsMoveWithTheTransportStopped)
 {
-    const auto& c = GetParam();
+    const auto& c = GetParam().choice;
     GrooveModel::OriginalState state;
     GrooveModel::reset (state, 0.4);
     auto in = engagedInputs (120.0, 4.0, c.g, c.side, 0.4);
@@ -236,53 +244,56 @@ TEST_P (OriginalStopped, OnlyMinuteDurationsMoveWithTheTransportStopped)
         position = GrooveModel::originalPosition (state, in);
 
     const auto seconds = GrooveModel::durationFor (c.g, c.side, 4.0).seconds;
-    EXPECT_NEAR (position, c.moves ? 0.4 + 0.6 * 10.0 / seconds : 0.4, 1.0e-12);
+    EXPECT_NEAR (position, GetParam().moves ? 0.4 + 0.6 * 10.0 / seconds : 0.4, 1.0e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P (Transport, OriginalStopped,
-                          ::testing::Values (StoppedCase { 0, 6, false, true },   // 3 min
-                                             StoppedCase { 0, 6, true, true },
-                                             StoppedCase { 0, 5, false, true },   // 1 min
-                                             StoppedCase { 0, 2, false, false },  // 4 bars
-                                             StoppedCase { 0, 2, true, false },
-                                             StoppedCase { 3, 6, false, false })); // 1/4 overrides 3 min
+                          ::testing::Values (StoppedCase { { 0, 6, false }, true },   // 3 min
+                                             StoppedCase { { 0, 6, true }, true },
+                                             StoppedCase { { 0, 5, false }, true },   // 1 min
+                                             StoppedCase { { 0, 2, false }, false },  // 4 bars
+                                             StoppedCase { { 0, 2, true }, false },
+                                             StoppedCase { { 3, 6, false }, false })); // 1/4 overrides 3 min
 
-TEST (OriginalModel, ANewRadiusRestartsTheRunFromTheNewRadius)
+// Halfway through a 2 s run from 0.2 (1 bar at 120 bpm): position 0.6, calls of 0.5 s.
+GrooveModel::Inputs halfwayThroughARun (GrooveModel::OriginalState& state)
 {
-    GrooveModel::OriginalState state;
-    GrooveModel::reset (state, 0.2);
-    auto in = engagedInputs (120.0, 4.0, 0, 0, 0.2); // 2 s
-    in.elapsedSeconds = 0.5;
-    GrooveModel::originalPosition (state, in);
-    ASSERT_NEAR (GrooveModel::originalPosition (state, in), 0.6, 1.0e-12);
-
-    in.radius = 0.3;
-    EXPECT_NEAR (GrooveModel::originalPosition (state, in), 0.3 + 0.7 * 0.25, 1.0e-12);
-    EXPECT_EQ (state.startPosition, 0.3);
-}
-
-TEST (OriginalModel, RadiusJitterBelowTheThresholdDoesNotRestart)
-{
-    GrooveModel::OriginalState state;
     GrooveModel::reset (state, 0.2);
     auto in = engagedInputs (120.0, 4.0, 0, 0, 0.2);
     in.elapsedSeconds = 0.5;
     GrooveModel::originalPosition (state, in);
-    GrooveModel::originalPosition (state, in);
-
-    in.radius = 0.2 + 5.0e-8;
-    EXPECT_NEAR (GrooveModel::originalPosition (state, in), 0.2 + 0.8 * 0.75, 1.0e-12);
-    EXPECT_EQ (state.startPosition, 0.2);
+    EXPECT_NEAR (GrooveModel::originalPosition (state, in), 0.6, 1.0e-12);
+    return in;
 }
+
+struct RadiusMoveCase
+{
+    double newRadius, position, startPosition;
+
+    friend std::ostream& operator<< (std::ostream& os, const RadiusMoveCase& c) { return os << "to " << c.newRadius; }
+};
+
+class OriginalRadiusMove : public ::testing::TestWithParam<RadiusMoveCase> {};
+
+TEST_P (OriginalRadiusMove, RestartsFromTheNewRadiusOnlyBeyondTheThreshold)
+{
+    const auto& c = GetParam();
+    GrooveModel::OriginalState state;
+    auto in = halfwayThroughARun (state);
+    in.radius = c.newRadius;
+    EXPECT_NEAR (GrooveModel::originalPosition (state, in), c.position, 1.0e-12);
+    EXPECT_EQ (state.startPosition, c.startPosition);
+}
+
+INSTANTIATE_TEST_SUITE_P (Radii, OriginalRadiusMove,
+                          ::testing::Values (RadiusMoveCase { 0.3, 0.3 + 0.7 * 0.25, 0.3 },       // restart
+                                             RadiusMoveCase { 0.1, 0.1 + 0.9 * 0.25, 0.1 },
+                                             RadiusMoveCase { 0.2 + 5.0e-8, 0.2 + 0.8 * 0.75, 0.2 })); // jitter
 
 TEST (OriginalModel, ANewDurationRestartsFromWhereTheStylusIs)
 {
     GrooveModel::OriginalState state;
-    GrooveModel::reset (state, 0.2);
-    auto in = engagedInputs (120.0, 4.0, 0, 0, 0.2);
-    in.elapsedSeconds = 0.5;
-    GrooveModel::originalPosition (state, in);
-    ASSERT_NEAR (GrooveModel::originalPosition (state, in), 0.6, 1.0e-12);
+    auto in = halfwayThroughARun (state);
 
     // "1/4" at 120 bpm: 0.5 s; a quarter of it per call.
     in.grooveDurationIndex = 3;
@@ -408,18 +419,7 @@ TEST (CycleModel, ANewDurationCarriesOnFromTheCurrentPhase)
     EXPECT_NEAR (GrooveModel::cyclePosition (state, in), swing (0.45 + 1.2 / 6.0, 1.0), 1.0e-12);
 }
 
-struct CycleStoppedCase
-{
-    int g, side;
-    bool ppqValid;
-
-    friend std::ostream& operator<< (std::ostream& os, const CycleStoppedCase& c)
-    {
-        return os << "g=" << c.g << " side=" << c.side << (c.ppqValid ? " with ppq" : "");
-    }
-};
-
-class CycleStopped : public ::testing::TestWithParam<CycleStoppedCase> {};
+class CycleStopped : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P (CycleStopped, HoldsItsPhaseWhileTheTransportIsStopped)
 {
@@ -440,9 +440,9 @@ TEST_P (CycleStopped, HoldsItsPhaseWhileTheTransportIsStopped)
 }
 
 INSTANTIATE_TEST_SUITE_P (Transport, CycleStopped,
-                          ::testing::Values (CycleStoppedCase { 0, 0, false }, CycleStoppedCase { 0, 0, true },
-                                             CycleStoppedCase { 5, 6, true }, CycleStoppedCase { 0, 6, false },
-                                             CycleStoppedCase { 0, 8, true }));
+                          ::testing::Values (ChoiceCase { 0, 0, false }, ChoiceCase { 0, 0, true },
+                                             ChoiceCase { 5, 6, true }, ChoiceCase { 0, 6, false },
+                                             ChoiceCase { 0, 8, true }));
 
 TEST (CycleModel, DisengagingReturnsZeroAtOnceAndReengagingStartsAtPhaseZero)
 {
