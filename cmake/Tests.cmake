@@ -3,7 +3,10 @@ include(GoogleTest)
 
 # Unit tests link the plug-in's code directly.
 file(GLOB TARNEL_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_executable(tarnel_unit_tests ${TARNEL_UNIT_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
+# AllocationCounter.cpp replaces the global operator new, so it joins the unit tests only.
+add_executable(tarnel_unit_tests ${TARNEL_UNIT_TESTS}
+    ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
 target_include_directories(tarnel_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tarnel_unit_tests PRIVATE TarnelShared GTest::gtest)
 

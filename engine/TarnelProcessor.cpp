@@ -112,6 +112,10 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         controlStepSamples = std::max (1, (int) std::lround (sampleRate * 0.005));
         controlStepRemaining = 0;
 
+        groove.prepare (sampleRate, controlStepSamples, grooveModelParam->load() > 0.5f, (double) radiusParam->load());
+        groovePosition.store ((float) groove.slewedGroovePosition);
+        grooveRadiusSeen.store ((float) groove.slewedGroovePosition);
+
         preparedOversamplingFactor = 1 << juce::jlimit (0, 3, (int) oversampleParam->load());
 
         if (auto* head = getPlayHead())
@@ -143,6 +147,8 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
         updateGhostTailLength (sampleRate);
         prepareDryLines (sampleRate, latency);
+        duckGains.assign (workBuffer.size(), 1.0);
+        duckStage.prepare (sampleRate);
     }
 
     setLatencySamples (latency);

@@ -5,6 +5,9 @@
 #include "engine/DryDelayLine.h"
 #include "engine/GhostEchoLine.h"
 #include "engine/JuceCompat.h"
+
+#include "engine/DuckEnvelope.h"
+#include "engine/GrooveStage.h"
 #include "engine/PresetState.h"
 #include "nks/NksPlugin.h"
 
@@ -71,6 +74,16 @@ public:
     std::atomic<float> ghostPeriodSeconds { 1.8f };
     std::atomic<bool> ghostPeriodTooLong { false };
 
+    // Groove and ducking values the editor shows; written by the audio thread and prepareToPlay.
+    std::atomic<float> duckReductionDb { 0.0f };
+    std::atomic<float> grooveProgress { 0.0f };
+    std::atomic<float> groovePosition { 0.0f };
+    std::atomic<float> grooveRadiusSeen { 0.0f };
+    std::atomic<bool> grooveRunning { false };
+    std::atomic<bool> grooveEngaged { false };
+    std::atomic<float> grooveStartPosition { 0.0f };
+    std::atomic<int> grooveDurationIndex { -1 };
+
 private:
     friend struct TarnelProcessorTestAccess;
     static BusesProperties makeBusesProperties();
@@ -107,6 +120,12 @@ private:
     std::atomic<float>* duckAttackParam = nullptr;
     std::atomic<float>* duckReleaseParam = nullptr;
 
+    DuckEnvelope duckStage;
+    std::vector<double> duckGains;
+
+    // Holds originalModelState, cycleModelState, cycleModelActive and slewedGroovePosition.
+    GrooveStage groove;
+
     int controlStepSamples = 240;
     int controlStepRemaining = 0;
 
@@ -132,8 +151,6 @@ private:
     void updateGhostTailLength (double sampleRate) noexcept;
     int getGhostTimeChoice() const noexcept;
 
-    // The groove position after slew limiting: it drives and darkens the ghost's repeats.
-    double slewedGroovePosition = 0.0;
     std::array<GhostEchoLine, 2> ghostLines;
     int ghostPeriodSamples = 1;
     int pendingGhostPeriodSamples = 1;

@@ -145,9 +145,9 @@ void TarnelProcessor::retargetGhostLines() noexcept
 void TarnelProcessor::retargetGhostFeedback() noexcept
 {
     const auto feedback = GhostEchoLine::feedbackFor (ghostMemoryParam->load());
-    const auto drive = GhostEchoLine::driveFor (slewedGroovePosition);
+    const auto drive = GhostEchoLine::driveFor (groove.slewedGroovePosition);
     for (auto& line : ghostLines)
-        line.setFeedback (feedback, drive, GhostEchoLine::filterCoefficientFor (slewedGroovePosition, line.getSampleRate()));
+        line.setFeedback (feedback, drive, GhostEchoLine::filterCoefficientFor (groove.slewedGroovePosition, line.getSampleRate()));
 }
 
 void TarnelProcessor::updateGhostTailLength (double sampleRate) noexcept

@@ -10,7 +10,7 @@ struct TarnelProcessorTestAccess
 
     double& tempoBpm() { return p.tempoBpm; }
     double& barQuarterNotes() { return p.barQuarterNotes; }
-    double& slewedGroovePosition() { return p.slewedGroovePosition; }
+    double& slewedGroovePosition() { return p.groove.slewedGroovePosition; }
 
     int ghostPeriodSamples() const { return p.ghostPeriodSamples; }
     bool ghostLinesInitialised() const { return p.ghostLinesInitialised; }
