@@ -45,4 +45,4 @@ cp -R "$bundle" "$HOME/.vst3/"
 
 echo "== demo: a 3 s sine through the installed plug-in"
 build/tarnel-host render --plugin "$HOME/.vst3/Tarnel.vst3" --signal sine --freq 220 --level -12 \
-    --seconds 3 --set drive=24 --set mix=1 --out build/tarnel-demo.wav
+    --seconds 3 --set drive=24 --set mix=100 --out build/tarnel-demo.wav

@@ -42,8 +42,8 @@ target_link_libraries(TarnelShared INTERFACE Tarnel)
 target_include_directories(TarnelShared INTERFACE $<TARGET_PROPERTY:Tarnel,INCLUDE_DIRECTORIES>)
 target_compile_definitions(TarnelShared INTERFACE $<TARGET_PROPERTY:Tarnel,COMPILE_DEFINITIONS>)
 
-# msgpack-c is header-only; the NKS writer packs its document with it.
-find_package(msgpack-cxx CONFIG QUIET)
-if(TARGET msgpack-cxx)
-    target_link_libraries(Tarnel PUBLIC msgpack-cxx)
-endif()
+# msgpack-c is header-only; the NKS writer packs its document with it. Debian's
+# libmsgpack-cxx-dev installs msgpack-config.cmake under cmake/msgpackc-cxx/, which is found
+# as package "msgpack" and defines the target "msgpackc-cxx".
+find_package(msgpack CONFIG REQUIRED)
+target_link_libraries(Tarnel PRIVATE msgpackc-cxx)

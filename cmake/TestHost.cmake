@@ -4,6 +4,7 @@
 # the bundle, as a DAW reaches it.
 add_library(TarnelHostLib STATIC
     ${CMAKE_SOURCE_DIR}/tools/PluginHost.cpp
+    ${CMAKE_SOURCE_DIR}/tools/RawVst3Plugin.cpp
     ${CMAKE_SOURCE_DIR}/tools/SignalRender.cpp)
 target_include_directories(TarnelHostLib PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_compile_definitions(TarnelHostLib PUBLIC
@@ -18,7 +19,9 @@ target_link_libraries(TarnelHostLib
         juce::juce_recommended_config_flags
     PUBLIC
         # Debian's JUCE decodes images with the system libpng and libjpeg.
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        # RawVst3Plugin opens the module itself.
+        ${CMAKE_DL_LIBS})
 
 add_library(TarnelHost INTERFACE)
 target_link_libraries(TarnelHost INTERFACE TarnelHostLib)

@@ -3,7 +3,10 @@ include(GoogleTest)
 
 # Unit tests link the plug-in's code directly.
 file(GLOB TARNEL_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_executable(tarnel_unit_tests ${TARNEL_UNIT_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
+# AllocationCounter.cpp replaces the global operator new, so it joins the unit tests only.
+add_executable(tarnel_unit_tests ${TARNEL_UNIT_TESTS}
+    ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
 target_include_directories(tarnel_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(tarnel_unit_tests PRIVATE TarnelShared GTest::gtest)
 
@@ -25,3 +28,8 @@ add_test(NAME tarnel_host_cli_describe
     COMMAND tarnel-host describe --plugin $<TARGET_FILE_DIR:Tarnel_VST3>/../..)
 set_tests_properties(tarnel_host_cli_describe PROPERTIES
     PASS_REGULAR_EXPRESSION "name: +Tarnel.*vendor: +Mordale Audio.*Drive")
+
+add_test(NAME tarnel_host_cli_nks
+    COMMAND tarnel-host nks --plugin $<TARGET_FILE_DIR:Tarnel_VST3>/../..)
+set_tests_properties(tarnel_host_cli_nks PROPERTIES
+    PASS_REGULAR_EXPRESSION "NKS interfaces: present.*property 32: 2.*metadata: ok")

@@ -1,5 +1,6 @@
 #include "engine/ParameterLayout.h"
 #include "engine/ParameterIds.h"
+#include "engine/ParameterText.h"
 #include "engine/TarnelProcessor.h"
 
 namespace
@@ -33,14 +34,16 @@ juce::AudioParameterFloatAttributes makeFloatAttributes (const juce::String& id)
         .withValueFromStringFunction ([id] (const juce::String& text) { return valueFromTextForId (id, text); });
 }
 
-juce::String textFromValueForId (const juce::String&, float value, int)
+// A host's text for one parameter must not hang on another: the editor's millimetre view of
+// "radius" follows "grooveModel", so the host always reads and types the radius in percent.
+juce::String textFromValueForId (const juce::String& id, float value, int)
 {
-    return juce::String (value);
+    return formatParameterValue (id, value, true, true);
 }
 
-float valueFromTextForId (const juce::String&, const juce::String& text)
+float valueFromTextForId (const juce::String& id, const juce::String& text)
 {
-    return text.getFloatValue();
+    return parseParameterValue (id, text);
 }
 
 uint32_t toVst3ParamId (const juce::String& parameterId) noexcept

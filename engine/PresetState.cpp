@@ -2,11 +2,11 @@
 
 namespace quarn
 {
-PresetState::PresetState (juce::AudioProcessor& processor,
-                          juce::UndoManager* undoManager,
+PresetState::PresetState (juce::AudioProcessor& owner,
+                          juce::UndoManager* undo,
                           const juce::Identifier& type,
                           ParameterLayout layout)
-    : juce::AudioProcessorValueTreeState (processor, undoManager, type, std::move (layout)),
+    : juce::AudioProcessorValueTreeState (owner, undo, type, std::move (layout)),
       stateType (type)
 {
     nameListener.owner = this;

@@ -1,5 +1,6 @@
 #include "engine/TarnelProcessor.h"
 #include "engine/ParameterIds.h"
+#include "nks/TarnelNksMetadata.h"
 
 #include <cmath>
 
@@ -13,6 +14,7 @@ TarnelProcessor::BusesProperties TarnelProcessor::makeBusesProperties()
 
 TarnelProcessor::TarnelProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
+      nksPlugin ([] { return createNksMetadata(); }),
       presetState (*this, &undoManager, "PARAMS", createParameterLayout())
 {
     namespace id = ParameterIds;
@@ -95,7 +97,7 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     prepared.exchange (false);
 
     // A host that hands us no usable rate gets silence rather than rings sized from garbage.
-    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > GhostEchoLine::maxSampleRate)
         return;
 
     int latency = 0;
@@ -110,11 +112,15 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         controlStepSamples = std::max (1, (int) std::lround (sampleRate * 0.005));
         controlStepRemaining = 0;
 
+        groove.prepare (sampleRate, controlStepSamples, grooveModelParam->load() > 0.5f, (double) radiusParam->load());
+        groovePosition.store ((float) groove.slewedGroovePosition);
+        grooveRadiusSeen.store ((float) groove.slewedGroovePosition);
+
         preparedOversamplingFactor = 1 << juce::jlimit (0, 3, (int) oversampleParam->load());
 
-        if (auto* playHead = getPlayHead())
+        if (auto* head = getPlayHead())
         {
-            if (const auto position = playHead->getPosition())
+            if (const auto position = head->getPosition())
             {
                 transportPlaying = position->getIsPlaying();
                 if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
@@ -129,9 +135,20 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
             }
         }
 
-        latency = prepareSaturators (sampleRate);
+        prepareGhostPeriod (sampleRate);
+        prepareSaturators (sampleRate);
 
         workBuffer.assign ((size_t) std::max (1, maximumBlockSize), 0.0);
+
+        prepareGhostLines (sampleRate);
+
+        // Channel 0's active oversampling stage sets the latency the host compensates.
+        latency = saturators[0].getLatencySamples();
+
+        updateGhostTailLength (sampleRate);
+        prepareDryLines (sampleRate, latency);
+        duckGains.assign (workBuffer.size(), 1.0);
+        duckStage.prepare (sampleRate);
     }
 
     setLatencySamples (latency);
@@ -160,28 +177,6 @@ void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     for (int ch = getMainBusNumInputChannels(); ch < std::min (mainOutputs, buffer.getNumChannels()); ++ch)
         buffer.clear (ch, 0, numSamples);
-}
-
-void TarnelProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    juce::ValueTree copy;
-    {
-        const juce::ScopedLock sl (presetState.stateLock);
-        copy = presetState.copyState();
-    }
-    if (auto xml = copy.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void TarnelProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetState.stateType.toString()))
-        return;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-    const juce::ScopedLock sl (presetState.stateLock);
-    presetState.replaceState (tree);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -2,9 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/DryDelayLine.h"
+#include "engine/GhostEchoLine.h"
+#include "engine/JuceCompat.h"
+
 #include "engine/ChannelSaturator.h"
+#include "engine/DuckEnvelope.h"
+#include "engine/GrooveStage.h"
 #include "engine/PresetState.h"
 #include "engine/SaturatorSettings.h"
+#include "nks/NksPlugin.h"
 
 #include <array>
 #include <atomic>
@@ -12,9 +19,10 @@
 
 // The plug-in's processor: owns the parameter state, the undo manager and all signal-processing
 // state, and is the only place that knows the order of the signal chain. JUCE 7's VST3 wrapper
-// finds VST3-specific extensions by casting the processor, hence the second base.
+// finds VST3-specific extensions by casting the processor, hence the second base, which hands
+// them on to the NKS extension.
 class TarnelProcessor : public juce::AudioProcessor,
-                        public juce::VST3ClientExtensions
+                        public juce_compat::VST3ClientExtensionsHook
 {
 public:
     TarnelProcessor();
@@ -54,19 +62,35 @@ public:
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     bool isPrepared() const noexcept { return prepared.load (std::memory_order_acquire); }
 
-    // Saturator control path (bodies in TarnelProcessorSaturator.cpp). Block processing pushes at
-    // the start of each block and at every control step; only a changed snapshot reaches the channels.
-    SaturatorSettings makeSaturatorSettings() const;
-    void pushSaturatorSettingsIfChanged();
-    const SaturatorSettings& getLastSettings() const noexcept { return lastSettings; }
-    const ChannelSaturator& getSaturator (int channel) const noexcept { return saturators[(size_t) channel]; }
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override { return &nksPlugin; }
+
+    // Ghost rotation: the period of a "ghostTime" choice (0 to 4) at a tempo and bar length, that
+    // period in samples (limited to 24 s), the echo level for a "ghost" value, and the tail the
+    // echo leaves for a level, feedback and period.
+    static double getGhostPeriodSeconds (int ghostTimeChoice, double tempoBpm, double quarterNotesPerBar) noexcept;
+    static int getGhostPeriodSamples (double periodSeconds, double sampleRate) noexcept;
+    static double getGhostLevelGain (double ghost) noexcept;
+    static double getGhostTailSeconds (double levelGain, double feedback, int periodSamples, double sampleRate) noexcept;
+
+    // Published for the editor: the period in use, and whether the chosen one was beyond 24 s.
+    std::atomic<float> ghostPeriodSeconds { 1.8f };
+    std::atomic<bool> ghostPeriodTooLong { false };
+
+    // Groove and ducking values the editor shows; written by the audio thread and prepareToPlay.
+    std::atomic<float> duckReductionDb { 0.0f };
+    std::atomic<float> grooveProgress { 0.0f };
+    std::atomic<float> groovePosition { 0.0f };
+    std::atomic<float> grooveRadiusSeen { 0.0f };
+    std::atomic<bool> grooveRunning { false };
+    std::atomic<bool> grooveEngaged { false };
+    std::atomic<float> grooveStartPosition { 0.0f };
+    std::atomic<int> grooveDurationIndex { -1 };
 
 private:
+    friend struct TarnelProcessorTestAccess;
     static BusesProperties makeBusesProperties();
 
-    // Snapshot, prepare both channels; returns channel 0's latency in host-rate samples.
-    int prepareSaturators (double sampleRate);
-
+    mordale::nks::Plugin nksPlugin;
     juce::UndoManager undoManager { 30000, 30 };
     quarn::PresetState presetState;
 
@@ -98,6 +122,12 @@ private:
     std::atomic<float>* duckAttackParam = nullptr;
     std::atomic<float>* duckReleaseParam = nullptr;
 
+    DuckEnvelope duckStage;
+    std::vector<double> duckGains;
+
+    // Holds originalModelState, cycleModelState, cycleModelActive and slewedGroovePosition.
+    GrooveStage groove;
+
     int controlStepSamples = 240;
     int controlStepRemaining = 0;
 
@@ -107,14 +137,37 @@ private:
     bool ppqValid = false;
     double ppqPosition = 0.0;
 
-    double slewedGroovePosition = 0.0;
-
     int preparedOversamplingFactor = 4;
 
     std::atomic<float> tailSeconds { 0.1f };
 
+    // Ghost echo and the latency-aligned dry path, one per processed channel
+    // (TarnelProcessorGhost.cpp).
+    void prepareGhostPeriod (double sampleRate);
+    void prepareGhostLines (double sampleRate);
+    void prepareDryLines (double sampleRate, int delaySamples);
+    void updateGhostForBlock() noexcept;
+    void applyGhostPeriod() noexcept;
+    void retargetGhostLines() noexcept;
+    void retargetGhostFeedback() noexcept;
+    void updateGhostTailLength (double sampleRate) noexcept;
+    int getGhostTimeChoice() const noexcept;
+
+    std::array<GhostEchoLine, 2> ghostLines;
+    int ghostPeriodSamples = 1;
+    int pendingGhostPeriodSamples = 1;
+    bool ghostLinesInitialised = false;
+    std::array<DryDelayLine, 2> dryLines;
+
+    // Saturator control path (TarnelProcessorSaturator.cpp). Block processing pushes at the start
+    // of each block and at every control step; only a changed snapshot reaches the channels.
+    SaturatorSettings makeSaturatorSettings() const;
+    void pushSaturatorSettingsIfChanged();
+    void prepareSaturators (double sampleRate);
+
     std::array<ChannelSaturator, 2> saturators;
     SaturatorSettings lastSettings;
+
     std::vector<double> workBuffer;
     std::atomic<bool> prepared { false };
 

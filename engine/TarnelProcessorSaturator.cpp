@@ -9,7 +9,7 @@ SaturatorSettings TarnelProcessor::makeSaturatorSettings() const
     s.mix = (double) mixParam->load();
     s.outGain = (double) outGainParam->load();
     s.shape = (double) shapeParam->load();
-    s.groovePosition = SaturatorSettings::roundGroovePosition (slewedGroovePosition);
+    s.groovePosition = SaturatorSettings::roundGroovePosition (groove.slewedGroovePosition);
     s.character = (double) characterParam->load();
     s.cutter = (double) cutterParam->load();
     s.air = (double) airParam->load();
@@ -30,10 +30,9 @@ void TarnelProcessor::pushSaturatorSettingsIfChanged()
     saturators[1].setSettings (s, &saturators[0]);
 }
 
-int TarnelProcessor::prepareSaturators (double sampleRate)
+void TarnelProcessor::prepareSaturators (double sampleRate)
 {
     lastSettings = makeSaturatorSettings();
     for (auto& saturator : saturators)
         saturator.prepare (sampleRate, lastSettings);
-    return saturators[0].getLatencySamples();
 }

@@ -1,7 +1,10 @@
 // tarnel-host: the project's own VST3 host. It loads Tarnel.vst3 as a DAW would and
 // describes it, renders audio through it, and saves or restores its state.
+#include "NksHostInterfaces.h"
 #include "PluginHost.h"
+#include "RawVst3Plugin.h"
 #include "SignalRender.h"
+#include "Vst3MemoryStream.h"
 
 #include <iostream>
 
@@ -14,6 +17,8 @@ commands:
   render                   render a signal or WAV file through the plug-in to a WAV file
   state-save <file>        save the plug-in state (after any --set) to a file
   state-load <file>        restore a state file, then print the parameters
+  nks                      ask the edit controller for the NKS interfaces, print the property
+                           answers and the metadata size; with --out, save the metadata document
 
 options:
   --plugin <path>          the Tarnel.vst3 bundle (default: $TARNEL_VST3 or ~/.vst3/Tarnel.vst3)
@@ -41,6 +46,7 @@ struct Options
     int block = 512;
     bool mono = false;
     juce::File in, out { juce::File::getCurrentWorkingDirectory().getChildFile ("tarnel-render.wav") }, state;
+    bool outGiven = false;
     juce::String signal = "sine";
     double freq = 1000.0, level = -12.0, seconds = 2.0;
 };
@@ -68,7 +74,7 @@ bool parse (const juce::StringArray& args, Options& o, juce::String& error)
         else if (a == "--block") o.block = next().getIntValue();
         else if (a == "--mono") o.mono = true;
         else if (a == "--in") o.in = cwdFile (next());
-        else if (a == "--out") o.out = cwdFile (next());
+        else if (a == "--out") { o.out = cwdFile (next()); o.outGiven = true; }
         else if (a == "--state") o.state = cwdFile (next());
         else if (a == "--signal") o.signal = next();
         else if (a == "--freq") o.freq = next().getDoubleValue();
@@ -91,6 +97,54 @@ bool parse (const juce::StringArray& args, Options& o, juce::String& error)
     return true;
 }
 
+// Through the raw VST3 path: JUCE's hosting classes do not hand out the edit controller.
+int runNks (const Options& o)
+{
+    namespace nh = tarnel_host::nks_host;
+    tarnel_host::RawVst3Plugin plugin;
+    juce::String error;
+    if (! plugin.load (o.plugin, error))
+    {
+        std::cerr << "tarnel-host: " << error << "\n";
+        return 1;
+    }
+    void* p = nullptr;
+    void* m = nullptr;
+    if (plugin.queryController (nh::nks1PluginId, &p) != Steinberg::kResultOk
+        || plugin.queryController (nh::nksMetadataPluginId, &m) != Steinberg::kResultOk)
+    {
+        std::cerr << "tarnel-host: the edit controller offers no NKS interfaces\n";
+        return 1;
+    }
+    auto* properties = static_cast<nh::INKS1Plugin*> (p);
+    auto* metadata = static_cast<nh::INKSMetadataPlugin*> (m);
+
+    std::cout << "NKS interfaces: present\n";
+    for (const auto number : { 12, 13, 32 })
+    {
+        std::int64_t value = -1;
+        const bool answered = properties->queryProperty (nh::propertyKey ('N', 'I', (Steinberg::uint16) number), 8, &value);
+        std::cout << "  property " << number << ": "
+                  << (answered ? juce::String (number == 32 ? value : (std::int64_t) (std::int32_t) value) : juce::String ("-"))
+                  << "\n";
+    }
+    tarnel_host::Vst3MemoryStream stream;
+    const auto result = metadata->writeMetadata (&stream);
+    std::cout << "metadata: " << (result == Steinberg::kResultOk ? "ok, " : "failed, ") << stream.bytes().size()
+              << " bytes\n";
+    int rc = result == Steinberg::kResultOk ? 0 : 1;
+    if (rc == 0 && o.outGiven)
+    {
+        if (o.out.replaceWithData (stream.bytes().data(), stream.bytes().size()))
+            std::cout << "wrote " << o.out.getFullPathName() << "\n";
+        else
+            rc = 1;
+    }
+    properties->release();
+    metadata->release();
+    return rc;
+}
+
 int run (const Options& o)
 {
     if (o.command == "help")
@@ -98,6 +152,8 @@ int run (const Options& o)
         std::cout << usage;
         return 0;
     }
+    if (o.command == "nks")
+        return runNks (o);
     if (! juce::StringArray { "describe", "render", "state-save", "state-load" }.contains (o.command))
     {
         std::cerr << "unknown command " << o.command << "\n" << usage;

@@ -1,5 +1,5 @@
 #include "engine/ParameterIds.h"
-#include "engine/TarnelProcessor.h"
+#include "TarnelProcessorTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +36,22 @@ TEST_P (PreparedOversampling, ReportsChannelZerosStageLatencyUntilPreparedAgain)
 {
     const auto c = GetParam();
     TarnelProcessor processor;
+    TarnelProcessorTestAccess access { processor };
     setParameter (processor, ParameterIds::oversample, (float) c.choice);
     processor.prepareToPlay (c.sampleRate, 512);
 
     EXPECT_EQ (processor.getLatencySamples(), c.latency);
-    EXPECT_EQ (processor.getLastSettings().oversamplingFactor, 1 << c.choice);
+    EXPECT_EQ (access.lastSettings().oversamplingFactor, 1 << c.choice);
     for (int ch : { 0, 1 })
     {
-        EXPECT_EQ (processor.getSaturator (ch).getStageIndex(), c.choice);
-        EXPECT_EQ (processor.getSaturator (ch).getLatencySamples(), c.latency);
+        EXPECT_EQ (access.saturator (ch).getStageIndex(), c.choice);
+        EXPECT_EQ (access.saturator (ch).getLatencySamples(), c.latency);
     }
 
     // The live parameter does not reach the audio until the next preparation.
     setParameter (processor, ParameterIds::oversample, (float) ((c.choice + 1) % 4));
-    processor.pushSaturatorSettingsIfChanged();
-    EXPECT_EQ (processor.getLastSettings().oversamplingFactor, 1 << c.choice);
+    access.pushSaturatorSettingsIfChanged();
+    EXPECT_EQ (access.lastSettings().oversamplingFactor, 1 << c.choice);
     EXPECT_EQ (processor.getLatencySamples(), c.latency);
 }
 
@@ -63,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P (Choices, PreparedOversampling,
 TEST (ProcessorSaturatorSettings, SnapshotCarriesTheRawParameterValues)
 {
     TarnelProcessor processor;
+    TarnelProcessorTestAccess access { processor };
     namespace id = ParameterIds;
     setParameter (processor, id::drive, 30.5f);
     setParameter (processor, id::bias, -0.25f);
@@ -74,9 +76,10 @@ TEST (ProcessorSaturatorSettings, SnapshotCarriesTheRawParameterValues)
     setParameter (processor, id::cutter, 0.6f);
     setParameter (processor, id::air, 0.9f);
     setParameter (processor, id::grooveModel, 0.0f);
+    setParameter (processor, id::radius, 0.853f);
     processor.prepareToPlay (48000.0, 256);
 
-    const auto s = processor.makeSaturatorSettings();
+    const auto s = access.makeSaturatorSettings();
     EXPECT_EQ (s.drive, raw (processor, id::drive));
     EXPECT_NEAR (s.drive, 30.5, 1e-5);
     EXPECT_EQ (s.bias, raw (processor, id::bias));
@@ -89,30 +92,33 @@ TEST (ProcessorSaturatorSettings, SnapshotCarriesTheRawParameterValues)
     EXPECT_EQ (s.air, raw (processor, id::air));
     EXPECT_EQ (s.oversamplingFactor, 4);
     EXPECT_FALSE (s.cycleModel);
-    EXPECT_TRUE (s == processor.getLastSettings());
+    // The Original model starts at the radius; the snapshot holds it to the nearest 0.001.
+    EXPECT_DOUBLE_EQ (s.groovePosition, 0.853);
+    EXPECT_TRUE (s == access.lastSettings());
 
     setParameter (processor, id::grooveModel, 1.0f);
-    EXPECT_TRUE (processor.makeSaturatorSettings().cycleModel);
+    EXPECT_TRUE (access.makeSaturatorSettings().cycleModel);
 }
 
 TEST (ProcessorSaturatorSettings, PushedSnapshotReachesBothChannels)
 {
     TarnelProcessor processor;
+    TarnelProcessorTestAccess access { processor };
     processor.prepareToPlay (44100.0, 256);
-    const auto prepared = processor.getLastSettings();
-    EXPECT_TRUE (processor.getSaturator (0).getAppliedSettings() == prepared);
-    EXPECT_TRUE (processor.getSaturator (1).getAppliedSettings() == prepared);
+    const auto prepared = access.lastSettings();
+    EXPECT_TRUE (access.saturator (0).getAppliedSettings() == prepared);
+    EXPECT_TRUE (access.saturator (1).getAppliedSettings() == prepared);
 
     setParameter (processor, ParameterIds::drive, 40.0f);
     setParameter (processor, ParameterIds::air, 0.5f);
-    processor.pushSaturatorSettingsIfChanged();
-    const auto pushed = processor.getLastSettings();
+    access.pushSaturatorSettingsIfChanged();
+    const auto pushed = access.lastSettings();
     EXPECT_FALSE (pushed == prepared);
     EXPECT_EQ (pushed.drive, raw (processor, ParameterIds::drive));
     for (int ch : { 0, 1 })
-        EXPECT_TRUE (processor.getSaturator (ch).getAppliedSettings() == pushed) << "channel " << ch;
+        EXPECT_TRUE (access.saturator (ch).getAppliedSettings() == pushed) << "channel " << ch;
 
     // Both channels went through the same change, so they hold the same level analysis.
-    EXPECT_EQ (processor.getSaturator (0).getMakeup().makeupTarget, processor.getSaturator (1).getMakeup().makeupTarget);
-    EXPECT_NE (processor.getSaturator (0).getMakeup().makeupTarget, processor.getSaturator (0).getMakeup().makeupCurrent);
+    EXPECT_EQ (access.saturator (0).getMakeup().makeupTarget, access.saturator (1).getMakeup().makeupTarget);
+    EXPECT_NE (access.saturator (0).getMakeup().makeupTarget, access.saturator (0).getMakeup().makeupCurrent);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Forms of newer JUCE APIs that the pinned JUCE 7.0.5 lacks.
+namespace juce_compat
+{
+// Newer JUCE asks a processor for its VST3 extensions through getVST3ClientExtensions. The
+// 7.0.5 wrapper instead casts the processor itself to juce::VST3ClientExtensions, so a processor
+// derives from this and names the object that answers, as it would with the newer API.
+struct VST3ClientExtensionsHook : public juce::VST3ClientExtensions
+{
+    virtual juce::VST3ClientExtensions* getVST3ClientExtensions() = 0;
+
+    int32_t queryIEditController (const Steinberg::TUID iid, void** obj) override
+    {
+        if (auto* e = getVST3ClientExtensions())
+            return e->queryIEditController (iid, obj);
+        return juce::VST3ClientExtensions::queryIEditController (iid, obj);
+    }
+
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override
+    {
+        if (auto* e = getVST3ClientExtensions())
+            return e->queryIAudioProcessor (iid, obj);
+        return juce::VST3ClientExtensions::queryIAudioProcessor (iid, obj);
+    }
+
+    void setIComponentHandler (Steinberg::FUnknown* handler) override
+    {
+        if (auto* e = getVST3ClientExtensions())
+            e->setIComponentHandler (handler);
+    }
+
+    void setIHostApplication (Steinberg::FUnknown* host) override
+    {
+        if (auto* e = getVST3ClientExtensions())
+            e->setIHostApplication (host);
+    }
+
+    bool getPluginHasMainInput() const override
+    {
+        if (auto* e = const_cast<VST3ClientExtensionsHook*> (this)->getVST3ClientExtensions())
+            return e->getPluginHasMainInput();
+        return juce::VST3ClientExtensions::getPluginHasMainInput();
+    }
+};
+} // namespace juce_compat

@@ -1,0 +1,305 @@
+#include "engine/ParameterIds.h"
+#include "engine/TarnelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace
+{
+juce::MemoryBlock chunkOf (const juce::ValueTree& tree)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
+    return block;
+}
+
+// The block layout written by hand: magic "VC2!", little-endian text length, text, zero byte.
+juce::MemoryBlock chunkOfText (const juce::String& text, uint32_t magic = 0x21324356)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+void setValue (TarnelProcessor& p, const char* id, float value)
+{
+    auto* param = p.getPresetState().getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (value));
+}
+
+float rawValue (TarnelProcessor& p, const char* id)
+{
+    return p.getPresetState().getRawParameterValue (id)->load();
+}
+
+std::map<std::string, float> allValues (TarnelProcessor& p)
+{
+    std::map<std::string, float> values;
+    for (const auto* id : ParameterIds::all)
+        values[id] = rawValue (p, id);
+    return values;
+}
+
+void restore (TarnelProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+juce::MemoryBlock saved (TarnelProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> savedXml (TarnelProcessor& p)
+{
+    const auto block = saved (p);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+// A tree with only the given PARAM children; values are written as the given texts.
+juce::ValueTree treeOf (const char* rootType, std::initializer_list<std::pair<const char*, juce::var>> entries)
+{
+    juce::ValueTree tree (rootType);
+    for (const auto& [id, value] : entries)
+    {
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", value, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+    return tree;
+}
+
+// A state unlike this one's in every way a restore could show: other values, another name.
+juce::MemoryBlock otherInstancesChunk()
+{
+    TarnelProcessor other;
+    setValue (other, "drive", 40.0f);
+    setValue (other, "mix", 0.25f);
+    setValue (other, "oversample", 0.0f);
+    other.getPresetState().setPresetName ("Other", nullptr);
+    return saved (other);
+}
+
+struct StateRestore : ::testing::Test
+{
+    TarnelProcessor processor;
+    quarn::PresetState& state = processor.getPresetState();
+    juce::UndoManager& undo = processor.getUndoManager();
+
+    // Changed values, a name and an undoable rename, so that a restore would show in all three.
+    void giveItAHistory()
+    {
+        setValue (processor, "drive", 6.0f);
+        setValue (processor, "radius", 0.5f);
+        setValue (processor, "inGain", -3.0f);
+        undo.beginNewTransaction ("Load preset");
+        state.setPresetName ("Before", &undo);
+        ASSERT_TRUE (undo.canUndo());
+    }
+};
+} // namespace
+
+namespace
+{
+struct RejectCase
+{
+    const char* name;
+    std::function<juce::MemoryBlock()> make;
+};
+
+void PrintTo (const RejectCase& c, std::ostream* os) { *os << c.name; }
+
+class RejectedChunk : public StateRestore, public ::testing::WithParamInterface<RejectCase> {};
+
+juce::MemoryBlock firstBytes (juce::MemoryBlock block, size_t n)
+{
+    block.setSize (n);
+    return block;
+}
+} // namespace
+
+TEST_P (RejectedChunk, ChangesNeitherValuesNorNameNorUndoHistory)
+{
+    giveItAHistory();
+    const auto before = allValues (processor);
+    const auto block = GetParam().make();
+
+    restore (processor, block);
+
+    EXPECT_EQ (allValues (processor), before);
+    EXPECT_EQ (state.getPresetName(), "Before");
+    EXPECT_EQ (state.state.getType().toString(), "PARAMS");
+    ASSERT_TRUE (undo.canUndo());
+    EXPECT_TRUE (undo.undo());
+    EXPECT_EQ (state.getPresetName(), "INIT");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Chunks, RejectedChunk,
+    ::testing::Values (
+        RejectCase { "WrongRoot",
+                     [] {
+                         auto tree = treeOf ("PRESET", { { "drive", 40.0 }, { "mix", 0.25 } });
+                         tree.setProperty ("mordalePresetName", "Other", nullptr);
+                         return chunkOf (tree);
+                     } },
+        RejectCase { "RootWithPrefix", [] { return chunkOf (treeOf ("PARAMSX", { { "drive", 40.0 } })); } },
+        RejectCase { "Empty", [] { return firstBytes (otherInstancesChunk(), 0); } },
+        RejectCase { "MagicOnly", [] { return firstBytes (otherInstancesChunk(), 4); } },
+        RejectCase { "HeaderOnly", [] { return firstBytes (otherInstancesChunk(), 8); } },
+        RejectCase { "WrongMagic",
+                     [] {
+                         auto block = otherInstancesChunk();
+                         block[0] = 'X';
+                         return block;
+                     } },
+        RejectCase { "TruncatedXml",
+                     [] {
+                         auto block = otherInstancesChunk();
+                         return firstBytes (block, block.getSize() / 2);
+                     } },
+        RejectCase { "ZeroLength", [] { return chunkOfText ({}); } },
+        RejectCase { "NotXml", [] { return chunkOfText ("drive=40"); } },
+        RejectCase { "RawXmlWithoutHeader",
+                     [] {
+                         const auto text = treeOf ("PARAMS", { { "drive", 40.0 } }).toXmlString();
+                         juce::MemoryBlock block (text.toRawUTF8(), text.getNumBytesAsUTF8());
+                         return block;
+                     } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (StateRestore, AcceptedChunkReplacesValuesAndNameAndClearsUndo)
+{
+    giveItAHistory();
+    restore (processor, otherInstancesChunk());
+    EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 40.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "mix"), 0.25f);
+    EXPECT_EQ (rawValue (processor, "oversample"), 0.0f);
+    // The other instance never touched these, so its state carries their defaults.
+    EXPECT_FLOAT_EQ (rawValue (processor, "radius"), 0.85f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "inGain"), 0.0f);
+    EXPECT_EQ (state.getPresetName(), "Other");
+    EXPECT_FALSE (undo.canUndo());
+}
+
+TEST_F (StateRestore, OlderStateIsUpgradedBeforeItIsApplied)
+{
+    // Values the upgrade must overwrite, so that its result cannot be mistaken for what was there.
+    setValue (processor, "grooveModel", 1.0f);
+    setValue (processor, "radius", 0.5f);
+    setValue (processor, "side", 2.0f);
+    setValue (processor, "ghostMemory", 0.5f);
+    setValue (processor, "grooveDuration", 3.0f);
+    setValue (processor, "inGain", -6.0f);
+    setValue (processor, "mix", 0.4f);
+
+    restore (processor, chunkOf (treeOf ("PARAMS", { { "drive", 30.0 }, { "ghostMode", 1.0 } })));
+
+    EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f);
+    EXPECT_EQ (rawValue (processor, "grooveModel"), 0.0f);
+    EXPECT_EQ (rawValue (processor, "radius"), 0.0f);
+    EXPECT_EQ (rawValue (processor, "side"), 6.0f);
+    EXPECT_EQ (rawValue (processor, "ghostMemory"), 0.0f);
+    EXPECT_EQ (rawValue (processor, "grooveDuration"), 0.0f);
+    EXPECT_EQ (rawValue (processor, "inGain"), 0.0f);
+    EXPECT_EQ (rawValue (processor, "ghostMode"), 0.0f);
+    // Neither in the old tree nor added by the upgrade: the parameter state gives it its default.
+    EXPECT_FLOAT_EQ (rawValue (processor, "mix"), 1.0f);
+}
+
+TEST_F (StateRestore, MissingChildrenTakeTheirDefaultsAndAreSavedWithValues)
+{
+    setValue (processor, "mix", 0.4f);
+    setValue (processor, "tone", -0.5f);
+    setValue (processor, "air", 0.6f);
+    auto tree = treeOf ("PARAMS", { { "drive", 30.0 } });
+    juce::ValueTree valueless ("PARAM");
+    valueless.setProperty ("id", "air", nullptr);
+    tree.appendChild (valueless, nullptr);
+    restore (processor, chunkOf (tree));
+
+    EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "mix"), 1.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "tone"), 0.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "air"), 0.0f);
+
+    // Preset loading refuses an entry without a value, so the next save must hold all of them.
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 26);
+    for (const auto* child : xml->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        ASSERT_TRUE (child->hasAttribute ("value")) << id;
+        EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), rawValue (processor, id.toRawUTF8())) << id;
+    }
+}
+
+namespace
+{
+class NonFiniteValue : public StateRestore, public ::testing::WithParamInterface<const char*> {};
+} // namespace
+
+TEST_P (NonFiniteValue, IsDroppedAsIfTheChildWereMissing)
+{
+    TarnelProcessor withoutBias;
+    setValue (withoutBias, "bias", 0.25f);
+    restore (withoutBias, chunkOf (treeOf ("PARAMS", { { "drive", "30" } })));
+
+    setValue (processor, "bias", 0.25f);
+    restore (processor, chunkOf (treeOf ("PARAMS", { { "bias", GetParam() }, { "drive", "30" } })));
+
+    EXPECT_TRUE (std::isfinite (rawValue (processor, "bias")));
+    EXPECT_EQ (allValues (processor), allValues (withoutBias));
+    EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f); // the rest of the tree still applies
+
+    // Nothing non-finite is saved back into projects and presets.
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    for (const auto* child : xml->getChildIterator())
+    {
+        ASSERT_TRUE (child->hasAttribute ("value")) << child->getStringAttribute ("id");
+        EXPECT_TRUE (std::isfinite (child->getDoubleAttribute ("value"))) << child->getStringAttribute ("id");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Texts, NonFiniteValue, ::testing::Values ("nan", "NaN", "-nan", "inf", "-inf", "1e999"));
+
+namespace
+{
+class RootLetterCase : public StateRestore, public ::testing::WithParamInterface<const char*> {};
+} // namespace
+
+TEST_P (RootLetterCase, IsAcceptedAndStoredUnderTheStateType)
+{
+    auto tree = treeOf (GetParam(), { { "drive", 30.0 } });
+    tree.setProperty ("mordalePresetName", "Lower", nullptr);
+    restore (processor, chunkOf (tree));
+
+    EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f);
+    EXPECT_EQ (state.getPresetName(), "Lower");
+    EXPECT_EQ (state.state.getType().toString(), "PARAMS");
+
+    // The name follows the tree again, and what is saved now loads into another instance.
+    state.setPresetName ("Renamed", nullptr);
+    EXPECT_EQ (state.getPresetName(), "Renamed");
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PARAMS");
+
+    TarnelProcessor fresh;
+    restore (fresh, saved (processor));
+    EXPECT_EQ (fresh.getPresetState().getPresetName(), "Renamed");
+    EXPECT_FLOAT_EQ (rawValue (fresh, "drive"), 30.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Roots, RootLetterCase, ::testing::Values ("params", "Params", "pArAmS"));
