@@ -58,7 +58,25 @@ struct Vst3Visitor : juce::ExtensionsVisitor
 
 PluginHost::PluginHost()
 {
+    playHead.owner = this;
     formats.addFormat (new juce::VST3PluginFormat());
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> PluginHost::HostPlayHead::getPosition() const
+{
+    const auto& t = owner->transport;
+    PositionInfo info;
+    info.setIsPlaying (t.playing);
+    info.setBpm (t.bpm);
+    info.setTimeSignature (TimeSignature { t.numerator, t.denominator });
+    if (t.sendPosition)
+    {
+        const auto seconds = (double) t.samplePosition / owner->currentRate;
+        info.setTimeInSamples (t.samplePosition);
+        info.setTimeInSeconds (seconds);
+        info.setPpqPosition (seconds * t.bpm / 60.0);
+    }
+    return info;
 }
 
 PluginHost::~PluginHost()
@@ -95,6 +113,8 @@ bool PluginHost::load (const juce::File& bundle, double sampleRate, int blockSiz
     currentRate = sampleRate;
     currentBlock = blockSize;
     instance = formats.createPluginInstance (desc, sampleRate, blockSize, error);
+    if (instance != nullptr)
+        instance->setPlayHead (&playHead);
     return instance != nullptr;
 }
 
@@ -239,6 +259,8 @@ void PluginHost::processBlock (juce::AudioBuffer<float>& buffer)
 {
     midi.clear();
     instance->processBlock (buffer, midi);
+    if (transport.playing)
+        transport.samplePosition += buffer.getNumSamples();
 }
 
 void PluginHost::process (juce::AudioBuffer<float>& buffer, int blockSize)
