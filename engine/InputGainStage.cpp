@@ -14,36 +14,21 @@ double InputGainStage::targetFor (float gainDb, bool bypassed) noexcept
 
 void InputGainStage::prepare (double sampleRate, float gainDb, bool bypassed) noexcept
 {
-    rampLength = std::max (1, (int) (sampleRate * 0.02));
-    remaining = 0;
-    currentGain = targetGain = targetFor (gainDb, bypassed);
-    step = 0.0;
+    // Truncated, not rounded: the trim's ramp has always been whole samples below 20 ms.
+    gain.setLength (std::max (1, (int) (sampleRate * 0.02)));
+    gain.snapTo (targetFor (gainDb, bypassed));
 }
 
 void InputGainStage::process (juce::AudioBuffer<float>& buffer, int channelCount, float gainDb, bool bypassed) noexcept
 {
-    const auto target = targetFor (gainDb, bypassed);
-    if (target != targetGain)
-    {
-        targetGain = target;
-        remaining = rampLength;
-        step = (target - currentGain) / (double) rampLength;
-    }
-
-    if (remaining == 0 && currentGain == 1.0)
+    gain.retarget (targetFor (gainDb, bypassed));
+    if (! gain.isMoving() && gain.current == 1.0)
         return;
 
     const int channels = std::min (channelCount, buffer.getNumChannels());
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
-        if (remaining > 0)
-        {
-            if (--remaining == 0)
-                currentGain = targetGain;
-            else
-                currentGain += step;
-        }
-        const auto g = (float) currentGain;
+        const auto g = (float) gain.advance();
         for (int ch = 0; ch < channels; ++ch)
             buffer.getWritePointer (ch)[i] *= g;
     }

@@ -94,6 +94,7 @@ bool TarnelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // The audio thread checks this gate first, so it is closed before anything changes.
     prepared.exchange (false);
 
     // A host that hands us no usable rate gets silence rather than rings sized from garbage.
@@ -103,6 +104,8 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     int latency = 0;
     {
         const juce::ScopedLock sl (getCallbackLock());
+
+        inputGain.prepare (sampleRate, inGainParam->load(), bypassParam->load() > 0.5f);
 
         tempoBpm = 120.0;
         barQuarterNotes = 4.0;
@@ -118,27 +121,18 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
         preparedOversamplingFactor = 1 << juce::jlimit (0, 3, (int) oversampleParam->load());
 
-        if (auto* head = getPlayHead())
-        {
-            if (const auto position = head->getPosition())
-            {
-                transportPlaying = position->getIsPlaying();
-                if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
-                {
-                    ppqPosition = *ppq;
-                    ppqValid = true;
-                }
-                if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
-                    tempoBpm = std::max (20.0, *bpm);
-                if (const auto sig = position->getTimeSignature(); sig.hasValue() && sig->numerator > 0 && sig->denominator > 0)
-                    barQuarterNotes = sig->numerator * 4.0 / sig->denominator;
-            }
-        }
+        takeHostPosition (ppqPosition);
 
         prepareGhostPeriod (sampleRate);
+        activeOversamplingFactor.store (preparedOversamplingFactor);
         prepareSaturators (sampleRate);
 
         workBuffer.assign ((size_t) std::max (1, maximumBlockSize), 0.0);
+        duckGains.assign (workBuffer.size(), 1.0);
+        duckStage.prepare (sampleRate);
+
+        displayWindowLength = std::max (1, (int) (sampleRate / 1000.0));
+        resetDisplayData();
 
         prepareGhostLines (sampleRate);
 
@@ -146,37 +140,42 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         latency = saturators[0].getLatencySamples();
 
         updateGhostTailLength (sampleRate);
+        for (auto& band : bandActivity)
+            band.store (0.0f);
+
         prepareDryLines (sampleRate, latency);
-        duckGains.assign (workBuffer.size(), 1.0);
-        duckStage.prepare (sampleRate);
     }
 
     setLatencySamples (latency);
     prepared.store (true, std::memory_order_release);
 }
 
+bool TarnelProcessor::takeHostPosition (double& startPpq) noexcept
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return false;
+    const auto position = head->getPosition();
+    if (! position.hasValue())
+        return false;
+
+    transportPlaying = position->getIsPlaying();
+    if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+        tempoBpm = std::max (20.0, *bpm);
+    if (const auto sig = position->getTimeSignature(); sig.hasValue() && sig->numerator > 0 && sig->denominator > 0)
+        barQuarterNotes = quarterNotesPerBar (sig->numerator, sig->denominator);
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+    {
+        startPpq = *ppq;
+        ppqValid = true;
+    }
+    return true;
+}
+
 void TarnelProcessor::releaseResources()
 {
     const juce::ScopedLock sl (getCallbackLock());
     prepared.exchange (false);
-}
-
-void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    const auto numSamples = buffer.getNumSamples();
-    const auto mainOutputs = getMainBusNumOutputChannels();
-
-    if (! prepared.load (std::memory_order_acquire) || workBuffer.empty())
-    {
-        for (int ch = 0; ch < std::min (mainOutputs, buffer.getNumChannels()); ++ch)
-            buffer.clear (ch, 0, numSamples);
-        return;
-    }
-
-    for (int ch = getMainBusNumInputChannels(); ch < std::min (mainOutputs, buffer.getNumChannels()); ++ch)
-        buffer.clear (ch, 0, numSamples);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -9,6 +9,7 @@
 #include "engine/ChannelSaturator.h"
 #include "engine/DuckEnvelope.h"
 #include "engine/GrooveStage.h"
+#include "engine/InputGainStage.h"
 #include "engine/PresetState.h"
 #include "engine/SaturatorSettings.h"
 #include "nks/NksPlugin.h"
@@ -72,25 +73,50 @@ public:
     static double getGhostLevelGain (double ghost) noexcept;
     static double getGhostTailSeconds (double levelGain, double feedback, int periodSamples, double sampleRate) noexcept;
 
-    // Published for the editor: the period in use, and whether the chosen one was beyond 24 s.
-    std::atomic<float> ghostPeriodSeconds { 1.8f };
-    std::atomic<bool> ghostPeriodTooLong { false };
+    // Display data: everything the editor shows of the running engine. Each is a separate atomic
+    // written by the audio thread (and by prepareToPlay); there is no snapshot across members.
+    static constexpr int displayRingSize = 512;
+    static constexpr int numBands = 6;
 
-    // Groove and ducking values the editor shows; written by the audio thread and prepareToPlay.
+    std::atomic<int> processedBlockCount { 0 };
+    std::array<std::atomic<float>, displayRingSize> displayMinRing {};
+    std::array<std::atomic<float>, displayRingSize> displayMaxRing {};
+    std::atomic<int> displayWriteIndex { 0 };
+    // Take-and-clear: the audio thread raises them, the editor exchanges them with 0.
+    std::array<std::atomic<float>, 2> inputPeaks {};
+    std::array<std::atomic<float>, 2> outputPeaks {};
     std::atomic<float> duckReductionDb { 0.0f };
+    std::atomic<float> displayBpm { 120.0f };
     std::atomic<float> grooveProgress { 0.0f };
+    std::atomic<float> ghostPeriodSeconds { 1.8f };
+    std::atomic<bool> sidechainConnected { false };
+    std::array<std::atomic<float>, numBands> bandActivity {};
     std::atomic<float> groovePosition { 0.0f };
     std::atomic<float> grooveRadiusSeen { 0.0f };
     std::atomic<bool> grooveRunning { false };
     std::atomic<bool> grooveEngaged { false };
     std::atomic<float> grooveStartPosition { 0.0f };
     std::atomic<int> grooveDurationIndex { -1 };
+    std::atomic<bool> ghostPeriodTooLong { false };
+    std::atomic<int> activeOversamplingFactor { 4 };
+
+    // Numerator x 4 / denominator; 4 when either part is not positive.
+    static double quarterNotesPerBar (int numerator, int denominator) noexcept;
+
+    // The editor also reads these parameters directly.
+    const std::atomic<float>* getRadiusParam() const noexcept { return radiusParam; }
+    const std::atomic<float>* getGrooveModelParam() const noexcept { return grooveModelParam; }
+    const std::atomic<float>* getCutParam() const noexcept { return cutParam; }
+    const std::atomic<float>* getSideParam() const noexcept { return sideParam; }
+    const std::atomic<float>* getGrooveDurationParam() const noexcept { return grooveDurationParam; }
+    const std::atomic<float>* getOversampleParam() const noexcept { return oversampleParam; }
 
 private:
     friend struct TarnelProcessorTestAccess;
     static BusesProperties makeBusesProperties();
 
     mordale::nks::Plugin nksPlugin;
+    InputGainStage inputGain;
     juce::UndoManager undoManager { 30000, 30 };
     quarn::PresetState presetState;
 
@@ -124,6 +150,17 @@ private:
 
     DuckEnvelope duckStage;
     std::vector<double> duckGains;
+
+    // Display decimation: one min/max pair per window of about a millisecond, across blocks.
+    int displayCounter = 0;
+    int displayWindowLength = 48;
+    float displayWindowMin = 0.0f;
+    float displayWindowMax = 0.0f;
+    void resetDisplayData() noexcept;
+    // Transport, tempo and bar length from the host, when it tells; startPpq only when it sends
+    // a usable position.
+    bool takeHostPosition (double& startPpq) noexcept;
+    void publishBandActivity (const std::array<double, numBands>& bandMaxima) noexcept;
 
     // Holds originalModelState, cycleModelState, cycleModelActive and slewedGroovePosition.
     GrooveStage groove;

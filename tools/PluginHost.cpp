@@ -58,7 +58,25 @@ struct Vst3Visitor : juce::ExtensionsVisitor
 
 PluginHost::PluginHost()
 {
+    playHead.owner = this;
     formats.addFormat (new juce::VST3PluginFormat());
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> PluginHost::HostPlayHead::getPosition() const
+{
+    const auto& t = owner->transport;
+    PositionInfo info;
+    info.setIsPlaying (t.playing);
+    info.setBpm (t.bpm);
+    info.setTimeSignature (TimeSignature { t.numerator, t.denominator });
+    if (t.sendPosition)
+    {
+        const auto seconds = (double) t.samplePosition / owner->currentRate;
+        info.setTimeInSamples (t.samplePosition);
+        info.setTimeInSeconds (seconds);
+        info.setPpqPosition (seconds * t.bpm / 60.0);
+    }
+    return info;
 }
 
 PluginHost::~PluginHost()
@@ -95,6 +113,8 @@ bool PluginHost::load (const juce::File& bundle, double sampleRate, int blockSiz
     currentRate = sampleRate;
     currentBlock = blockSize;
     instance = formats.createPluginInstance (desc, sampleRate, blockSize, error);
+    if (instance != nullptr)
+        instance->setPlayHead (&playHead);
     return instance != nullptr;
 }
 
@@ -225,6 +245,12 @@ bool PluginHost::prepare (double sampleRate, int blockSize)
     currentBlock = blockSize;
     instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
+    // JUCE's VST3 hosting reads the plug-in's latency just before activating it, so it sees the
+    // latency of the previous activation; the plug-in announces the new one with an asynchronous
+    // restart request, which a DAW answers by reading it again. Activating once more reads it
+    // now, so that getLatencySamples() is the latency the audio actually has.
+    instance->releaseResources();
+    instance->prepareToPlay (sampleRate, blockSize);
     isPrepared = true;
     return true;
 }
@@ -239,6 +265,8 @@ void PluginHost::processBlock (juce::AudioBuffer<float>& buffer)
 {
     midi.clear();
     instance->processBlock (buffer, midi);
+    if (transport.playing)
+        transport.samplePosition += buffer.getNumSamples();
 }
 
 void PluginHost::process (juce::AudioBuffer<float>& buffer, int blockSize)

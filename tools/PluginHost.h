@@ -27,6 +27,16 @@ struct BusInfo
     bool enabled = false;
 };
 
+// The host's transport, as a DAW's timeline: it advances by every processed block.
+struct Transport
+{
+    bool playing = true;
+    double bpm = 120.0;
+    int numerator = 4, denominator = 4;
+    bool sendPosition = true;   // false: the host tells no position (tempo and signature only)
+    juce::int64 samplePosition = 0;
+};
+
 // Loads the built Tarnel.vst3 through JUCE's VST3 hosting, as a DAW does, and drives it:
 // buses, parameters, audio and state. All calls belong on the message thread.
 class PluginHost
@@ -75,10 +85,19 @@ public:
     juce::MemoryBlock getComponentChunk() const;
     bool setComponentChunk (const juce::MemoryBlock& chunk);
 
+    Transport transport;
+
     double sampleRate() const { return currentRate; }
     int maxBlockSize() const { return currentBlock; }
 
 private:
+    struct HostPlayHead : juce::AudioPlayHead
+    {
+        PluginHost* owner = nullptr;
+        juce::Optional<PositionInfo> getPosition() const override;
+    };
+
+    HostPlayHead playHead;
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription desc;
     std::unique_ptr<juce::AudioPluginInstance> instance;

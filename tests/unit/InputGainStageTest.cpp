@@ -30,7 +30,7 @@ TEST (InputGainStage, RampsLinearlyOverTwentyMillisecondsToTheTarget)
 {
     InputGainStage stage;
     stage.prepare (48000.0, 0.0f, false);
-    ASSERT_EQ (stage.rampLength, 960);
+    ASSERT_EQ (stage.gain.length, 960);
     auto b = constant (1, 2000, 1.0f);
     stage.process (b, 1, -6.0f, false);
     const double target = std::pow (10.0, -6.0 / 20.0);

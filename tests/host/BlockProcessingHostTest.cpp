@@ -1,0 +1,250 @@
+// The whole chain as a DAW drives it: the built bundle, the host's own block sizes, transport,
+// layouts and automation.
+#include "HostFixture.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace
+{
+// Every stage engaged, and the groove moving fast (a Cycle of a sixteenth note).
+const char* const busySettings[] = {
+    "drive=24",      "bias=0.3",   "shape=0.5",       "tone=0.4",        "character=0.5",
+    "cutter=0.6n",   "air=0.7n",   "cut=On",          "grooveModel=Cycle", "grooveDuration=1/16",
+    "radius=100",    "ghost=0.9n", "ghostMemory=0.6n", "duck=0.8n",      "duckAttack=1",
+    "duckRelease=40", "inGain=3",  "outGain=-2",
+};
+
+void apply (tarnel_host::PluginHost& host, std::initializer_list<const char*> settings)
+{
+    for (auto* s : settings)
+    {
+        juce::String error;
+        ASSERT_TRUE (host.applySetting (s, error)) << error;
+    }
+}
+
+void applyBusy (tarnel_host::PluginHost& host)
+{
+    for (auto* s : busySettings)
+    {
+        juce::String error;
+        ASSERT_TRUE (host.applySetting (s, error)) << s << ": " << error;
+    }
+}
+
+// Runs the buffer through in blocks of the given sizes, cycled; 0 means an empty block.
+void render (tarnel_host::PluginHost& host, juce::AudioBuffer<float>& io, const std::vector<int>& pattern)
+{
+    juce::AudioBuffer<float> block (io.getNumChannels(), 4096);
+    size_t next = 0;
+    for (int start = 0; start < io.getNumSamples();)
+    {
+        const int size = std::min (pattern[next++ % pattern.size()], io.getNumSamples() - start);
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), io.getNumChannels(), size);
+        for (int ch = 0; ch < io.getNumChannels(); ++ch)
+            view.copyFrom (ch, 0, io, ch, start, size);
+        host.processBlock (view);
+        for (int ch = 0; ch < io.getNumChannels(); ++ch)
+            io.copyFrom (ch, start, view, ch, 0, size);
+        start += size;
+    }
+}
+
+void expectAllFinite (const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (b.getSample (ch, i))) << "channel " << ch << " sample " << i;
+}
+
+float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return worst;
+}
+
+struct LoadedHost
+{
+    tarnel_host::PluginHost host;
+
+    explicit LoadedHost (int mainChannels = 2, int sidechainChannels = 0, int maxBlock = 512)
+    {
+        juce::String error;
+        if (! host.load (tarnel_host::PluginHost::defaultBundle(), 48000.0, maxBlock, error))
+            throw std::runtime_error (error.toStdString());
+        if (! host.setLayout (mainChannels, sidechainChannels))
+            throw std::runtime_error ("layout refused");
+    }
+};
+} // namespace
+
+struct BlockSplit
+{
+    const char* name;
+    std::vector<int> pattern;
+};
+
+class BlockSizeIndependence : public ::testing::TestWithParam<bool> {};
+
+// The chain computes its control values at fixed 5 ms steps that run on across host blocks,
+// so however the host cuts the audio, the output is the same.
+TEST_P (BlockSizeIndependence, OneLongBlockHundredSampleBlocksAndSingleSamplesAgree)
+{
+    const bool grooveMoving = GetParam();
+    const std::vector<BlockSplit> splits { { "one 4096 block", { 4096 } },
+                                           { "100 samples, empty blocks between", { 100, 0, 0 } },
+                                           { "single samples, empty blocks between", { 1, 0 } } };
+
+    const auto input = tarnel_host::makeSignal ("noise", 2, 4096, 48000.0, 0.0, -6.0);
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (const auto& split : splits)
+    {
+        LoadedHost h;
+        applyBusy (h.host);
+        if (! grooveMoving)
+            apply (h.host, { "cut=Off" });
+        // A VST3 host never sends more than the maximum it prepared with (JUCE's wrapper copies
+        // into buffers of that size); blocks beyond it are a unit test of the processor.
+        h.host.prepare (48000.0, 4096);
+        juce::AudioBuffer<float> io (input);
+        render (h.host, io, split.pattern);
+        expectAllFinite (io);
+        outputs.push_back (io);
+    }
+
+    for (size_t i = 1; i < outputs.size(); ++i)
+    {
+        SCOPED_TRACE (splits[i].name);
+        EXPECT_EQ (maxDifference (outputs[0], outputs[i], 2), 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Groove, BlockSizeIndependence, ::testing::Values (false, true),
+                          [] (const auto& info) { return info.param ? std::string ("Moving") : std::string ("Still"); });
+
+TEST (BlockProcessingHost, NonFiniteInputSamplesCountAsSilence)
+{
+    auto clean = tarnel_host::makeSignal ("noise", 2, 6000, 48000.0, 0.0, -12.0);
+    auto dirty = clean;
+    const float poison[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+    for (int i = 0; i < 300; ++i)
+    {
+        const int ch = i % 2, at = 97 + i * 17;
+        dirty.setSample (ch, at, poison[i % 3]);
+        clean.setSample (ch, at, 0.0f);
+    }
+
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (auto* io : { &clean, &dirty })
+    {
+        LoadedHost h;
+        applyBusy (h.host);
+        h.host.prepare (48000.0, 512);
+        render (h.host, *io, { 512 });
+        expectAllFinite (*io);
+    }
+    EXPECT_EQ (maxDifference (clean, dirty, 2), 0.0f);
+}
+
+TEST (BlockProcessingHost, BypassGivesTheInputDelayedByTheLatency)
+{
+    LoadedHost h;
+    applyBusy (h.host);
+    apply (h.host, { "bypass=On" });
+    h.host.prepare (48000.0, 512);
+    const int latency = h.host.plugin().getLatencySamples();
+
+    const auto input = tarnel_host::makeSignal ("noise", 2, 8000, 48000.0, 0.0, -3.0);
+    juce::AudioBuffer<float> io (input);
+    render (h.host, io, { 333 });
+
+    // The host enabled bypass before preparing, so there is no ramp to wait for; the first
+    // block already carried the bypass change, so start checking after it.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 333; i < io.getNumSamples(); ++i)
+        {
+            const float expected = i >= latency ? input.getSample (ch, i - latency) : 0.0f;
+            ASSERT_EQ (io.getSample (ch, i), expected) << "channel " << ch << " sample " << i;
+        }
+}
+
+TEST (BlockProcessingHost, RandomAutomationAtRandomBlockSizesNeverProducesNonFiniteOutput)
+{
+    LoadedHost h (2, 2);
+    // Any size up to the prepared maximum, which is all a VST3 host may send.
+    h.host.prepare (44100.0, 1500);
+    auto& params = h.host.plugin().getParameters();
+    std::mt19937 random (20261221);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::uniform_int_distribution<int> blockSize (0, 1500);
+
+    juce::AudioBuffer<float> block (4, 1500);
+    for (int round = 0; round < 400; ++round)
+    {
+        for (auto* p : params)
+            if (p->isAutomatable() && unit (random) < 0.3f)
+                h.host.setNormalised (*p, unit (random));
+
+        const int n = blockSize (random);
+        juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), 4, n);
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const float r = unit (random);
+                // Loud, quiet, denormal-sized and now and then non-finite samples on every bus.
+                view.setSample (ch, i, r < 0.002f ? std::numeric_limits<float>::quiet_NaN()
+                                       : r < 0.004f ? std::numeric_limits<float>::infinity()
+                                                    : (unit (random) * 2.0f - 1.0f) * (round % 3 == 0 ? 4.0f : 1e-30f + r));
+            }
+        h.host.processBlock (view);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE (std::isfinite (view.getSample (ch, i))) << "round " << round << " channel " << ch;
+
+        if (round % 97 == 96)
+        {
+            // A state restore in the middle of playback, as a host's undo of a project edit.
+            const auto state = h.host.getState();
+            h.host.setState (state);
+        }
+    }
+}
+
+struct LayoutCase
+{
+    int mainChannels, sidechainChannels;
+};
+
+class ProcessingLayouts : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P (ProcessingLayouts, ProcessEveryAcceptedLayout)
+{
+    const auto c = GetParam();
+    LoadedHost h (c.mainChannels, c.sidechainChannels);
+    applyBusy (h.host);
+    apply (h.host, { "scSource=External" });
+    h.host.prepare (48000.0, 256);
+
+    const int total = c.mainChannels + c.sidechainChannels;
+    auto io = tarnel_host::makeSignal ("sine", total, 4800, 48000.0, 440.0, -6.0);
+    render (h.host, io, { 256 });
+    expectAllFinite (io);
+    EXPECT_GT (io.getMagnitude (0, 0, io.getNumSamples()), 0.0f);
+    if (c.mainChannels == 2)
+        EXPECT_GT (io.getMagnitude (1, 0, io.getNumSamples()), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ProcessingLayouts,
+                          ::testing::Values (LayoutCase { 1, 0 }, LayoutCase { 2, 0 }, LayoutCase { 1, 1 },
+                                             LayoutCase { 2, 1 }, LayoutCase { 2, 2 }, LayoutCase { 1, 2 }),
+                          [] (const auto& info)
+                          {
+                              return "Main" + std::to_string (info.param.mainChannels) + "Sidechain"
+                                     + std::to_string (info.param.sidechainChannels);
+                          });
