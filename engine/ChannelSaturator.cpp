@@ -186,11 +186,11 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
 {
     const auto s = sanitised (newSettings);
 
-    // 1. Only the six shaping inputs change the level the curve produces.
+    // Only the six shaping inputs change the level the curve produces.
     const bool makeupDue = ! initialised || ! SaturatorSettings::sameMakeupInputs (s, appliedSettings);
     appliedSettings = s;
 
-    // 2. A newly chosen stage starts from silence rather than from whatever it last held.
+    // A newly chosen stage starts from silence rather than from whatever it last held.
     const int newStage = stageIndexFor (s.oversamplingFactor);
     if (newStage != stageIndex)
     {
@@ -199,7 +199,7 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
         airActive = false;
     }
 
-    // 3. Groove amount o: 0 at the outer groove, 1 at the label.
+    // Groove amount o: 0 at the outer groove, 1 at the label.
     const double p = clampTo (s.groovePosition, 0.0, 1.0);
     const bool cycle = s.cycleModel;
     double o, driveRangeDb, biasSlope;
@@ -217,7 +217,6 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
         biasSlope = 0.35;
     }
 
-    // 4. Control targets.
     const double u = std::pow (10.0, (s.drive + driveRangeDb * o) / 20.0);
     const double w = clampTo (s.bias + biasSlope * o, -1.0, 1.0);
     const double c = clampTo (s.shape, 0.0, 1.0);
@@ -242,7 +241,7 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
     mixRamp.retarget (clampTo (s.mix, 0.0, 1.0));
     outputGainRamp.retarget (std::pow (10.0, s.outGain / 20.0));
 
-    // 5. Emphasis around the curve: what is lifted before it is lowered after it, so only the
+    // Emphasis around the curve: what is lifted before it is lowered after it, so only the
     // distortion keeps the tilt.
     const double emphasisDb = 6.0 * clampTo (s.tone, -1.0, 1.0) + (cycle ? 9.0 : 6.0) * o;
     preEmphasisDesign = designShelf (sampleRate, emphasisCornerHz, emphasisDb, false);
@@ -251,12 +250,12 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
     preB1Ramp.retarget (preEmphasisDesign.b1);
     preA1Ramp.retarget (preEmphasisDesign.a1);
 
-    // 6. The groove lowpass fades in over the first 5 % of the groove.
+    // The groove lowpass fades in over the first 5 % of the groove.
     const double L = clampTo (p / 0.05, 0.0, 1.0);
     const double fade = (3.0 - 2.0 * L) * L * L;
     grooveFadeRamp.retarget (fade);
 
-    // 7. Groove lowpass corner.
+    // The groove lowpass closes towards the label.
     const double N = cycle ? 18000.0 - 12500.0 * o : 18000.0 * (146.0 - 86.0 * p) / 146.0;
     const double fc = std::min (std::max (N, 1.0), 0.49 * sampleRate);
     const double Q = std::tan (pi * fc / sampleRate);
@@ -264,11 +263,10 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
     grooveLowpassTargetC1 = (1.0 - Q) / (1.0 + Q);
     grooveLowpassRamp.retarget (grooveLowpassTargetG);
 
-    // 8.
     if (! makeupDue)
         return;
 
-    // 9. What the filters after the curve do to each harmonic of the 1 kHz reference tone.
+    // What the filters after the curve do to each harmonic of the 1 kHz reference tone.
     HarmonicWeights weights {};
     for (int h = 1; h <= 16; ++h)
     {
@@ -284,13 +282,12 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
     }
     const double d = filterMagnitudeAt (preEmphasisDesign, 1000.0, sampleRate);
 
-    // 10. The other channel saw the same inputs moments ago: take its precise gain.
+    // The other channel saw the same inputs moments ago: take its precise gain.
     const bool reusable = reference != nullptr && reference->initialised && reference->sampleRate == sampleRate
                           && SaturatorSettings::sameMakeupInputs (reference->appliedSettings, s);
     const double target = reusable ? reference->makeup.makeupTarget
                                    : computeSaturatorMakeupGainFine (u, w, A, d, weights, fineBasis);
 
-    // 11.
     if (! initialised)
     {
         makeup.setImmediately (target);
@@ -309,7 +306,7 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
                            weights, coarseBasis);
     }
 
-    // 12. Drive, bias and shape glide in step with the makeup table.
+    // Drive, bias and shape glide in step with the makeup table.
     driveGainRamp.restart();
     biasRamp.restart();
     shapeRamp.restart();
@@ -423,7 +420,7 @@ void ChannelSaturator::processSamples (double* __restrict samples, int numSample
     {
         const double x = samples[i];
 
-        // 1. Filter coefficients move only while their ramps run.
+        // Filter coefficients move only while their ramps run.
         if ((preB0Ramp.remaining | preB1Ramp.remaining | preA1Ramp.remaining | grooveLowpassRamp.remaining) != 0)
         {
             preB0Ramp.advance();
@@ -433,7 +430,7 @@ void ChannelSaturator::processSamples (double* __restrict samples, int numSample
             applyCoefficientRamps();
         }
 
-        // 2. Drive and the curve's constants.
+        // Drive and the curve's constants.
         const bool shaperMoving = biasRamp.isMoving() || shapeRamp.isMoving();
         const double X = driveGainRamp.advance();
         biasRamp.advance();
@@ -441,15 +438,14 @@ void ChannelSaturator::processSamples (double* __restrict samples, int numSample
         if (shaperMoving)
             updateShaper();
 
-        // 3. Level compensation follows the drive along the current transition.
+        // Level compensation follows the drive along the current transition.
         const double makeupNow = makeup.advance (X);
 
-        // 4.
         const double mix = mixRamp.advance();
         const double outputGain = outputGainRamp.advance();
         const double air = airRamp.advance();
 
-        // 5. Dry signal and makeup gain, delayed to meet the wet signal.
+        // Dry signal and makeup gain, delayed to meet the wet signal.
         dryLine[(size_t) lineWriteIndex] = x;
         makeupLine[(size_t) lineWriteIndex] = makeupNow;
         int readIndex = lineWriteIndex - latency;
@@ -460,7 +456,7 @@ void ChannelSaturator::processSamples (double* __restrict samples, int numSample
         if (++lineWriteIndex == lineSize)
             lineWriteIndex = 0;
 
-        // 6. Ducking touches only the band above the split.
+        // Ducking touches only the band above the split.
         const double low = duckSplit.process (x);
         double s = x;
         if (duckGains != nullptr)
@@ -470,10 +466,9 @@ void ChannelSaturator::processSamples (double* __restrict samples, int numSample
                 s = (s - low) * duck + low;
         }
 
-        // 7.
         const double C = preEmphasis.process (s * X);
 
-        // 8. Damping: a fast limiter on the band above the split.
+        // Damping: a fast limiter on the band above the split.
         if (dampingRamp.isMoving())
         {
             dampingRamp.advance();
@@ -487,21 +482,20 @@ void ChannelSaturator::processSamples (double* __restrict samples, int numSample
         if (dampingOn != 1.0)
             F = dampingOn > 0.0 ? C + (F - C) * dampingOn : C;
 
-        // 9.
         double sub[OversamplingStage::maxFactor];
         if constexpr (Factor == 1)
             sub[0] = F;
         else
             stage.upsample (F, sub);
 
-        // 10. Meters read only the exciter's contribution; with air off they rest at zero.
+        // Meters read only the exciter's contribution; with air off they rest at zero.
         if (air <= 0.0 && airActive)
             for (auto& m : meters.meters)
                 m.clear();
         airActive = air > 0.0;
         const double airSquared = air * air;
 
-        // 11. The curve and the exciter at the oversampled rate.
+        // The curve and the exciter at the oversampled rate.
         const double h = shaperOffset;
         const double oh = shaperOffsetOutput;
         auto shapeAll = [&] (auto curve)
@@ -537,14 +531,13 @@ void ChannelSaturator::processSamples (double* __restrict samples, int numSample
         else
             shapeAll (shaperCurve);
 
-        // 12.
         double y0;
         if constexpr (Factor == 1)
             y0 = sub[0];
         else
             y0 = stage.downsample (sub);
 
-        // 13. Output stage.
+        // Makeup first, then DC blocking, de-emphasis, groove lowpass, character and mix.
         const double y1 = dcBlocker.process (g * y0);
         const double y2 = deEmphasis.process (y1);
         double y3 = grooveLowpass.process (y2);
