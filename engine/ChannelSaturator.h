@@ -48,12 +48,7 @@ public:
     double getBandMeanSquare (int band) const noexcept { return bandMeters[(size_t) stageIndex].meters[(size_t) band].meanSquare; }
 
     const SaturatorSettings& getAppliedSettings() const noexcept { return appliedSettings; }
-    double getSampleRate() const noexcept { return sampleRate; }
     const SaturatorMakeup& getMakeup() const noexcept { return makeup; }
-
-    // The pre-emphasis and de-emphasis designs of the latest settings.
-    const FirstOrderCoefficients& getPreEmphasisDesign() const noexcept { return preEmphasisDesign; }
-    const FirstOrderCoefficients& getDeEmphasisDesign() const noexcept { return deEmphasisDesign; }
 
 private:
     // Per oversampling stage: the air exciter's filters, running at that stage's rate.
