@@ -100,9 +100,10 @@ void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     processedBlockCount.fetch_add (1);
 
     updateGhostForBlock();
+    pushSaturatorSettingsIfChanged();
 
-    // The dry path must line up with the stage that actually runs, not the live parameter.
-    const int latency = getLatencySamples();
+    // The dry path lines up with the stage that actually runs, not with the live parameter.
+    const int latency = saturators[0].getLatencySamples();
     const int channels = std::min (getTotalNumOutputChannels(), 2);
     const int mainChannels = std::min (channels, buffer.getNumChannels());
 
@@ -144,6 +145,7 @@ void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         if (controlStepRemaining == 0)
         {
             groove.controlStep (p, (int) sideParam->load());
+            pushSaturatorSettingsIfChanged();
             retargetGhostFeedback();
             controlStepRemaining = controlStepSamples;
         }
@@ -174,6 +176,15 @@ void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                 work[k] = (double) channel[k];
                 inputPeak = std::max (inputPeak, std::abs (channel[k]));
             }
+
+            auto& saturator = saturators[(size_t) c];
+            saturator.process (work, n, duckGains.data());
+            if (SampleGuard::zeroUnusable (work, n))
+                saturator.reset();
+
+            for (int band = 0; band < numBands; ++band)
+                bandMaxima[(size_t) band] = std::max (bandMaxima[(size_t) band],
+                                                      std::sqrt (std::max (0.0, saturator.getBandMeanSquare (band))));
 
             ghostLines[(size_t) c].process (work, n);
 

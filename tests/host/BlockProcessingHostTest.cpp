@@ -248,3 +248,76 @@ INSTANTIATE_TEST_SUITE_P (Table, ProcessingLayouts,
                               return "Main" + std::to_string (info.param.mainChannels) + "Sidechain"
                                      + std::to_string (info.param.sidechainChannels);
                           });
+
+TEST (BlockProcessingHost, DeltaOfAnUncolouredChainIsExactSilence)
+{
+    // Mix 0 and no ghost: the wet signal is the dry one delayed by the latency, so what the chain
+    // adds is nothing at all.
+    LoadedHost h;
+    apply (h.host, { "drive=40", "mix=0", "ghost=0n", "delta=On" });
+    h.host.prepare (48000.0, 512);
+    auto io = tarnel_host::makeSignal ("noise", 2, 9600, 48000.0, 0.0, -3.0);
+    render (h.host, io, { 512 });
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 512; i < io.getNumSamples(); ++i)
+            ASSERT_EQ (io.getSample (ch, i), 0.0f) << "channel " << ch << " sample " << i;
+}
+
+namespace
+{
+double rms (const juce::AudioBuffer<float>& b, int channel, int from)
+{
+    double sum = 0.0;
+    for (int i = from; i < b.getNumSamples(); ++i)
+        sum += (double) b.getSample (channel, i) * b.getSample (channel, i);
+    return std::sqrt (sum / (b.getNumSamples() - from));
+}
+} // namespace
+
+TEST (BlockProcessingHost, ALoudSidechainKeyDucksTheHighBandOnly)
+{
+    // A steady loud key on the side-chain with the external source at full depth: a bright
+    // programme is held far down, a low one (well below the 3 kHz split) passes.
+    auto levelWithKey = [] (double programmeHz, float keyLevel)
+    {
+        LoadedHost h (2, 2);
+        apply (h.host, { "drive=0", "duck=1n", "scSource=External", "duckAttack=1", "duckRelease=100" });
+        h.host.prepare (48000.0, 480);
+        auto io = tarnel_host::makeSignal ("sine", 4, 24000, 48000.0, programmeHz, -20.0);
+        for (int ch = 2; ch < 4; ++ch)
+            for (int i = 0; i < io.getNumSamples(); ++i)
+                io.setSample (ch, i, keyLevel * (float) std::sin (0.05 * i));
+        render (h.host, io, { 480 });
+        return rms (io, 0, 12000);
+    };
+
+    const auto brightDb = 20.0 * std::log10 (levelWithKey (8000.0, 0.5f) / levelWithKey (8000.0, 0.0f));
+    const auto lowDb = 20.0 * std::log10 (levelWithKey (100.0, 0.5f) / levelWithKey (100.0, 0.0f));
+    EXPECT_LT (brightDb, -20.0);
+    EXPECT_GT (lowDb, -1.0);
+    EXPECT_LE (lowDb, 0.0);
+}
+
+TEST (BlockProcessingHost, LatencyFollowsThePreparedOversamplingOnly)
+{
+    // At 96 kHz the stages' latencies differ: 16, 12 and 10 samples for 2x, 4x and 8x.
+    LoadedHost h;
+    h.host.prepare (96000.0, 512);
+    std::vector<int> latencies;
+    for (const char* factor : { "1x", "2x", "4x", "8x" })
+    {
+        // Chosen while playing, it takes effect when the host next prepares.
+        apply (h.host, { juce::String ("oversample=" + juce::String (factor)).toRawUTF8() });
+        auto io = tarnel_host::makeSignal ("noise", 2, 512, 96000.0);
+        render (h.host, io, { 512 });
+        h.host.prepare (96000.0, 512);
+        latencies.push_back (h.host.plugin().getLatencySamples());
+    }
+    EXPECT_EQ (latencies, (std::vector<int> { 0, 16, 12, 10 }));
+
+    // A new factor without a new preparation changes nothing the host sees.
+    apply (h.host, { "oversample=1x" });
+    auto io = tarnel_host::makeSignal ("noise", 2, 2048, 96000.0);
+    render (h.host, io, { 512 });
+    EXPECT_EQ (h.host.plugin().getLatencySamples(), latencies[3]);
+}
