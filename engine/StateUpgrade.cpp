@@ -66,8 +66,10 @@ juce::ValueTree upgradeState (juce::ValueTree tree)
     appendIfMissing (upgraded, id::grooveDuration, 0.0);
 
     // "Pre" is retired: the ghost always runs after the saturator now.
-    if (auto ghostMode = findParameter (upgraded, id::ghostMode); ghostMode.isValid())
-        ghostMode.setProperty (valueProperty, 0.0, nullptr);
+    // Every entry of it: the parameter state binds each matching child in turn, the last one wins.
+    for (auto child : upgraded)
+        if (child.getProperty (idProperty).toString() == id::ghostMode)
+            child.setProperty (valueProperty, 0.0, nullptr);
 
     addInputGain (upgraded);
     return upgraded;

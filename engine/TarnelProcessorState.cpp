@@ -6,27 +6,45 @@
 namespace
 {
 // A NaN or infinite value would silence the engine and be saved straight back into projects and
-// presets. Such a child is dropped, so its parameter fares as if the child were missing. The
-// parameter state binds children by id whatever their element type, so every child is checked.
-void dropNonFiniteValues (juce::ValueTree& tree)
+// presets. Such a value is replaced by the parameter's current one, so a damaged entry costs the
+// user nothing; a damaged entry that names no parameter is dropped. The parameter state binds
+// children by id whatever their element type, so every child is checked.
+void replaceNonFiniteValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
 {
-    const juce::Identifier valueProperty ("value");
+    const juce::Identifier idProperty ("id"), valueProperty ("value");
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
-        const auto* value = tree.getChild (i).getPropertyPointer (valueProperty);
-        if (value != nullptr && ! std::isfinite ((double) *value))
+        auto child = tree.getChild (i);
+        const auto* value = child.getPropertyPointer (valueProperty);
+        if (value == nullptr || std::isfinite ((double) *value))
+            continue;
+        if (auto* current = parameters.getRawParameterValue (child.getProperty (idProperty).toString()))
+            child.setProperty (valueProperty, (double) current->load(), nullptr);
+        else
             tree.removeChild (i, nullptr);
     }
 }
 
-// A root accepted in another letter case must still become the state type: the name listener
-// and every later restore compare the type exactly.
-juce::ValueTree withStateType (const juce::ValueTree& tree, const juce::Identifier& stateType)
+// A root accepted in another letter case must still become the state type, and every child a
+// "PARAM": the name listener and later restores compare the root type exactly, and the parameter
+// state follows undo and redo only on children of its own type.
+juce::ValueTree withStateTypes (const juce::ValueTree& tree, const juce::Identifier& stateType)
 {
-    if (tree.getType() == stateType)
+    const juce::Identifier parameterType ("PARAM");
+    bool conforming = tree.getType() == stateType;
+    for (const auto& child : tree)
+        conforming = conforming && child.getType() == parameterType;
+    if (conforming)
         return tree;
+
     juce::ValueTree rebuilt (stateType);
-    rebuilt.copyPropertiesAndChildrenFrom (tree, nullptr);
+    rebuilt.copyPropertiesFrom (tree, nullptr);
+    for (const auto& child : tree)
+    {
+        juce::ValueTree entry (parameterType);
+        entry.copyPropertiesAndChildrenFrom (child, nullptr);
+        rebuilt.appendChild (entry, nullptr);
+    }
     return rebuilt;
 }
 
@@ -89,8 +107,8 @@ void TarnelProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = quarn::upgradeState (juce::ValueTree::fromXml (*xml));
     if (! tree.isValid())
         return;
-    dropNonFiniteValues (tree);
-    tree = withStateType (tree, presetState.stateType);
+    replaceNonFiniteValues (tree, presetState);
+    tree = withStateTypes (tree, presetState.stateType);
     completeWithDefaults (tree, getParameters());
 
     const juce::ScopedLock sl (presetState.stateLock);

@@ -249,17 +249,12 @@ namespace
 class NonFiniteValue : public StateRestore, public ::testing::WithParamInterface<const char*> {};
 } // namespace
 
-TEST_P (NonFiniteValue, IsDroppedAsIfTheChildWereMissing)
+TEST_P (NonFiniteValue, KeepsTheParametersCurrentValue)
 {
-    TarnelProcessor withoutBias;
-    setValue (withoutBias, "bias", 0.25f);
-    restore (withoutBias, chunkOf (treeOf ("PARAMS", { { "drive", "30" } })));
-
     setValue (processor, "bias", 0.25f);
     restore (processor, chunkOf (treeOf ("PARAMS", { { "bias", GetParam() }, { "drive", "30" } })));
 
-    EXPECT_TRUE (std::isfinite (rawValue (processor, "bias")));
-    EXPECT_EQ (allValues (processor), allValues (withoutBias));
+    EXPECT_FLOAT_EQ (rawValue (processor, "bias"), 0.25f);
     EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f); // the rest of the tree still applies
 
     // Nothing non-finite is saved back into projects and presets.
@@ -303,3 +298,33 @@ TEST_P (RootLetterCase, IsAcceptedAndStoredUnderTheStateType)
 }
 
 INSTANTIATE_TEST_SUITE_P (Roots, RootLetterCase, ::testing::Values ("params", "Params", "pArAmS"));
+
+// Entries of another element type load by their id; once live they must behave as the state's
+// own, or an undo would move the tree and leave the parameter where it was.
+TEST_F (StateRestore, EntriesOfAnotherTypeFollowUndoLikeTheirOwn)
+{
+    juce::ValueTree tree ("PARAMS");
+    juce::ValueTree entry ("ENTRY");
+    entry.setProperty ("id", "drive", nullptr);
+    entry.setProperty ("value", 30.0, nullptr);
+    tree.appendChild (entry, nullptr);
+    restore (processor, chunkOf (tree));
+    ASSERT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f);
+
+    auto& undo = processor.getUndoManager();
+    undo.beginNewTransaction();
+    setValue (processor, "drive", 40.0f);
+    state.copyState(); // the parameter state writes moved values into its tree, undoably
+    undo.beginNewTransaction();
+    ASSERT_TRUE (undo.undo());
+
+    EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 30.0f);
+    const auto xml = savedXml (processor);
+    ASSERT_NE (xml, nullptr);
+    for (const auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        if (child->getStringAttribute ("id") == "drive")
+            EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), 30.0f);
+    }
+}

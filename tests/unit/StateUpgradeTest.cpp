@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P (
                         { "inGain", 3 } },
                       { { "ghostMode", 0 }, { "grooveModel", 1 }, { "ghostMemory", 0.2 }, { "grooveDuration", 2 },
                         { "inGain", 3 } } },
+        // Every entry of the retired parameter, not only the first: the last one would win.
+        UpgradeCase { "EveryGhostModeEntryIsRetired",
+                      { { "ghostMode", 1 }, { "grooveModel", 1 }, { "ghostMode", 1 }, { "inGain", 0 } },
+                      { { "ghostMode", 0 }, { "grooveModel", 1 }, { "ghostMode", 0 }, { "inGain", 0 },
+                        { "ghostMemory", 0 }, { "grooveDuration", 0 } } },
         // Ids match exactly: another letter case is another id.
         UpgradeCase { "IdCaseMatters",
                       { { "GrooveModel", 1 }, { "INGAIN", -3 } },
