@@ -148,7 +148,9 @@ double GhostEchoLine::processSample (double x) noexcept
     lp += (d - lp) * c;
 
     // tanh (g x) / g is unity-gain for small signals and saturates louder repeats.
-    ring[(size_t) writeIndex] = (float) (x + fb * std::tanh (g * lp) / g);
+    // Beyond float range the conversion itself would be undefined; such a value reads as 0 anyway.
+    const auto written = x + fb * std::tanh (g * lp) / g;
+    ring[(size_t) writeIndex] = SampleGuard::isUsable (written) ? (float) written : 0.0f;
     if (++writeIndex == getRingSize())
         writeIndex = 0;
     filled = std::min (filled + 1, getRingSize());

@@ -94,60 +94,77 @@ bool TarnelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    // The audio thread checks this gate first, so it is closed before anything changes.
-    prepared.exchange (false);
-
-    // A host that hands us no usable rate gets silence rather than rings sized from garbage.
-    if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > GhostEchoLine::maxSampleRate)
-        return;
-
     int latency = 0;
     {
         const juce::ScopedLock sl (getCallbackLock());
 
-        inputGain.prepare (sampleRate, inGainParam->load(), bypassParam->load() > 0.5f);
+        // The audio thread checks this gate first, so it is closed before anything changes.
+        prepared.exchange (false);
 
-        tempoBpm = 120.0;
-        barQuarterNotes = 4.0;
-        transportPlaying = true;
-        ppqValid = false;
-        ppqPosition = 0.0;
-        controlStepSamples = std::max (1, (int) std::lround (sampleRate * 0.005));
-        controlStepRemaining = 0;
+        // A host that hands us no usable rate gets silence rather than rings sized from garbage.
+        if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > GhostEchoLine::maxSampleRate)
+            return;
 
-        groove.prepare (sampleRate, controlStepSamples, grooveModelParam->load() > 0.5f, (double) radiusParam->load());
-        groovePosition.store ((float) groove.slewedGroovePosition);
-        grooveRadiusSeen.store ((float) groove.slewedGroovePosition);
-
-        preparedOversamplingFactor = 1 << juce::jlimit (0, 3, (int) oversampleParam->load());
-
-        takeHostPosition (ppqPosition);
-
-        prepareGhostPeriod (sampleRate);
-        activeOversamplingFactor.store (preparedOversamplingFactor);
-        prepareSaturators (sampleRate);
-
-        workBuffer.assign ((size_t) std::max (1, maximumBlockSize), 0.0);
-        duckGains.assign (workBuffer.size(), 1.0);
-        duckStage.prepare (sampleRate);
-
-        displayWindowLength = std::max (1, (int) (sampleRate / 1000.0));
-        resetDisplayData();
-
-        prepareGhostLines (sampleRate);
-
-        // Channel 0's active oversampling stage sets the latency the host compensates.
-        latency = saturators[0].getLatencySamples();
-
-        updateGhostTailLength (sampleRate);
-        for (auto& band : bandActivity)
-            band.store (0.0f);
-
-        prepareDryLines (sampleRate, latency);
+        // A host asking for more memory than the machine has gets the same: the processor stays
+        // unprepared and clears its output, and the host keeps running.
+        try
+        {
+            latency = prepareEngine (sampleRate, maximumBlockSize);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return;
+        }
     }
 
     setLatencySamples (latency);
     prepared.store (true, std::memory_order_release);
+}
+
+int TarnelProcessor::prepareEngine (double sampleRate, int maximumBlockSize)
+{
+    inputGain.prepare (sampleRate, inGainParam->load(), bypassParam->load() > 0.5f);
+
+    tempoBpm = 120.0;
+    barQuarterNotes = 4.0;
+    transportPlaying = true;
+    ppqValid = false;
+    ppqPosition = 0.0;
+    controlStepSamples = std::max (1, (int) std::lround (sampleRate * 0.005));
+    controlStepRemaining = 0;
+
+    groove.prepare (sampleRate, controlStepSamples, grooveModelParam->load() > 0.5f, (double) radiusParam->load());
+    groovePosition.store ((float) groove.slewedGroovePosition);
+    grooveRadiusSeen.store ((float) groove.slewedGroovePosition);
+
+    preparedOversamplingFactor = 1 << juce::jlimit (0, 3, (int) oversampleParam->load());
+
+    takeHostPosition (ppqPosition);
+
+    prepareGhostPeriod (sampleRate);
+    activeOversamplingFactor.store (preparedOversamplingFactor);
+    prepareSaturators (sampleRate);
+
+    // Sub-blocks never exceed a control step, so a longer work buffer would never be touched;
+    // this also keeps an absurd block size from sizing it.
+    workBuffer.assign ((size_t) std::clamp (maximumBlockSize, 1, controlStepSamples), 0.0);
+    duckGains.assign (workBuffer.size(), 1.0);
+    duckStage.prepare (sampleRate);
+
+    displayWindowLength = std::max (1, (int) (sampleRate / 1000.0));
+    resetDisplayData();
+
+    prepareGhostLines (sampleRate);
+
+    // Channel 0's active oversampling stage sets the latency the host compensates.
+    const int latency = saturators[0].getLatencySamples();
+
+    updateGhostTailLength (sampleRate);
+    for (auto& band : bandActivity)
+        band.store (0.0f);
+
+    prepareDryLines (sampleRate, latency);
+    return latency;
 }
 
 bool TarnelProcessor::takeHostPosition (double& startPpq) noexcept

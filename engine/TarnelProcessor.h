@@ -157,6 +157,9 @@ private:
     float displayWindowMin = 0.0f;
     float displayWindowMax = 0.0f;
     void resetDisplayData() noexcept;
+    // Every block's preparation, under the callback lock; returns the latency. May throw
+    // std::bad_alloc, which leaves the processor unprepared.
+    int prepareEngine (double sampleRate, int maximumBlockSize);
     // Transport, tempo and bar length from the host, when it tells; startPpq only when it sends
     // a usable position.
     bool takeHostPosition (double& startPpq) noexcept;
@@ -189,6 +192,9 @@ private:
     void retargetGhostFeedback() noexcept;
     void updateGhostTailLength (double sampleRate) noexcept;
     int getGhostTimeChoice() const noexcept;
+    void readGhostControls() noexcept;
+    double ghostLevelGain = 0.0;
+    double ghostFeedback = 0.0;
 
     std::array<GhostEchoLine, 2> ghostLines;
     int ghostPeriodSamples = 1;

@@ -160,14 +160,11 @@ void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                                sideRight != nullptr ? sideRight + p : nullptr, duckGains.data(), n);
         }
 
-        const bool bypassOn = bypassParam->load() > 0.5f;
-        const bool deltaOn = deltaParam->load() > 0.5f;
-
         for (int c = 0; c < mainChannels; ++c)
         {
             auto* channel = buffer.getWritePointer (c) + p;
             auto& dry = dryLines[(size_t) c];
-            dry.retarget (latency, bypassOn, deltaOn);
+            dry.retarget (latency, bypassParam->load() > 0.5f, deltaParam->load() > 0.5f);
 
             double* work = workBuffer.data();
             float inputPeak = 0.0f;

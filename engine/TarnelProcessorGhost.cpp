@@ -61,8 +61,17 @@ int TarnelProcessor::getGhostTimeChoice() const noexcept
     return v > 0.0f ? (int) std::min (v, 4.0f) : 0;
 }
 
+void TarnelProcessor::readGhostControls() noexcept
+{
+    // Once per block (and at preparation): the level, the period and the tail all come from the
+    // same reading, even when automation lands in the middle of the block.
+    ghostLevelGain = getGhostLevelGain (ghostParam->load());
+    ghostFeedback = GhostEchoLine::feedbackFor (ghostMemoryParam->load());
+}
+
 void TarnelProcessor::prepareGhostPeriod (double sampleRate)
 {
+    readGhostControls();
     const auto seconds = getGhostPeriodSeconds (getGhostTimeChoice(), tempoBpm, barQuarterNotes);
     ghostPeriodSamples = getGhostPeriodSamples (seconds, sampleRate);
     pendingGhostPeriodSamples = ghostPeriodSamples;
@@ -97,6 +106,7 @@ void TarnelProcessor::prepareDryLines (double sampleRate, int delaySamples)
 
 void TarnelProcessor::updateGhostForBlock() noexcept
 {
+    readGhostControls();
     const auto rate = ghostLines[0].getSampleRate();
     const auto seconds = getGhostPeriodSeconds (getGhostTimeChoice(), tempoBpm, barQuarterNotes);
     pendingGhostPeriodSamples = getGhostPeriodSamples (seconds, rate);
@@ -113,10 +123,9 @@ void TarnelProcessor::updateGhostForBlock() noexcept
 void TarnelProcessor::applyGhostPeriod() noexcept
 {
     ghostPeriodSamples = pendingGhostPeriodSamples;
-    const auto level = getGhostLevelGain (ghostParam->load());
     for (auto& line : ghostLines)
     {
-        line.setLevel (level);
+        line.setLevel (ghostLevelGain);
         line.setPeriod (ghostPeriodSamples);
 
         // The first period after preparation replaces the guess made without the host's tempo:
@@ -133,10 +142,9 @@ void TarnelProcessor::applyGhostPeriod() noexcept
 
 void TarnelProcessor::retargetGhostLines() noexcept
 {
-    const auto level = getGhostLevelGain (ghostParam->load());
     for (auto& line : ghostLines)
     {
-        line.setLevel (level);
+        line.setLevel (ghostLevelGain);
         line.setPeriod (ghostPeriodSamples);
     }
     retargetGhostFeedback();
@@ -144,16 +152,13 @@ void TarnelProcessor::retargetGhostLines() noexcept
 
 void TarnelProcessor::retargetGhostFeedback() noexcept
 {
-    const auto feedback = GhostEchoLine::feedbackFor (ghostMemoryParam->load());
     const auto drive = GhostEchoLine::driveFor (groove.slewedGroovePosition);
     for (auto& line : ghostLines)
-        line.setFeedback (feedback, drive, GhostEchoLine::filterCoefficientFor (groove.slewedGroovePosition, line.getSampleRate()));
+        line.setFeedback (ghostFeedback, drive, GhostEchoLine::filterCoefficientFor (groove.slewedGroovePosition, line.getSampleRate()));
 }
 
 void TarnelProcessor::updateGhostTailLength (double sampleRate) noexcept
 {
-    const auto tail = getGhostTailSeconds (getGhostLevelGain (ghostParam->load()),
-                                           GhostEchoLine::feedbackFor (ghostMemoryParam->load()), ghostPeriodSamples,
-                                           sampleRate);
+    const auto tail = getGhostTailSeconds (ghostLevelGain, ghostFeedback, ghostPeriodSamples, sampleRate);
     tailSeconds.store ((float) tail);
 }

@@ -1,5 +1,6 @@
 // The processor's block loop and the display data it publishes, driven directly as the VST3
 // wrapper drives it.
+#include "TarnelProcessorTestAccess.h"
 #include "engine/TarnelProcessor.h"
 #include "support/AllocationCounter.h"
 
@@ -198,6 +199,54 @@ TEST (BlockProcessing, BandActivityIsDarkWithoutAir)
     for (auto& band : processor.bandActivity)
         EXPECT_EQ (band.load(), 0.0f);
 }
+
+TEST (BlockProcessing, BandActivityLightsUpWithAirAndDarkensInBypass)
+{
+    TarnelProcessor processor;
+    set (processor, "air", 0.8f);
+    set (processor, "drive", 30.0f);
+    processor.prepareToPlay (48000.0, 512);
+    auto io = noise (2, 9600, 11, 0.9f);
+    run (processor, io, 512);
+    float brightest = 0.0f;
+    for (auto& band : processor.bandActivity)
+        brightest = std::max (brightest, band.load());
+    EXPECT_GT (brightest, 0.0f);
+
+    set (processor, "bypass", 1.0f);
+    io = noise (2, 1024, 12, 0.9f);
+    run (processor, io, 512);
+    for (auto& band : processor.bandActivity)
+        EXPECT_EQ (band.load(), 0.0f);
+}
+
+struct BandCase
+{
+    double level;    // a band's root-mean-square level, linear
+    float expected;  // (20 log10 level + 72) / 60, clamped to 0..1
+};
+
+class BandActivityScale : public ::testing::TestWithParam<BandCase> {};
+
+// -72 dB is the ladder's floor, -12 dB its top; in between it is linear in decibels.
+TEST_P (BandActivityScale, MapsDecibelsOntoTheLadder)
+{
+    TarnelProcessor processor;
+    set (processor, "air", 0.5f);
+    TarnelProcessorTestAccess access { processor };
+    std::array<double, TarnelProcessor::numBands> maxima {};
+    maxima.fill (GetParam().level);
+    access.publishBandActivity (maxima);
+    for (auto& band : processor.bandActivity)
+        EXPECT_NEAR (band.load(), GetParam().expected, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Levels, BandActivityScale,
+                          ::testing::Values (BandCase { 0.0, 0.0f }, BandCase { std::pow (10.0, -80.0 / 20.0), 0.0f },
+                                             BandCase { std::pow (10.0, -72.0 / 20.0), 0.0f },
+                                             BandCase { std::pow (10.0, -42.0 / 20.0), 0.5f },
+                                             BandCase { std::pow (10.0, -24.0 / 20.0), 0.8f },
+                                             BandCase { std::pow (10.0, -12.0 / 20.0), 1.0f }, BandCase { 1.0, 1.0f }));
 
 TEST (BlockProcessing, SidechainConnectionIsPublished)
 {

@@ -223,13 +223,19 @@ TEST (DryPathPreparation, LinesStartAtTheLatencyAndTheSwitchStates)
     setParameter (processor, ParameterIds::bypass, 1.0f);
     processor.prepareToPlay (48000.0, 512);
     TarnelProcessorTestAccess access { processor };
+    // The default 4x stage delays by 32 samples at 48 kHz.
+    ASSERT_EQ (processor.getLatencySamples(), 32);
     for (int ch = 0; ch < 2; ++ch)
     {
         auto& line = access.dryLine (ch);
-        EXPECT_EQ (line.getCurrentDelay(), processor.getLatencySamples());
+        EXPECT_EQ (line.getCurrentDelay(), 32);
         EXPECT_FALSE (line.isCrossfading());
-        // Bypass was on at preparation: the dry signal from the first sample, no fade in.
-        EXPECT_EQ (line.processSample (0.375f, -1.0), processor.getLatencySamples() == 0 ? 0.375 : 0.0);
+        // Bypass was on at preparation: the dry signal from the first sample, no fade in, and
+        // what goes in comes out 32 samples later.
+        EXPECT_EQ (line.processSample (0.375f, -1.0), 0.0);
+        for (int i = 1; i < 32; ++i)
+            EXPECT_EQ (line.processSample (0.0f, -1.0), 0.0);
+        EXPECT_EQ (line.processSample (0.0f, -1.0), 0.375);
     }
 }
 

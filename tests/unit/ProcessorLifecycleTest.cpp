@@ -53,12 +53,32 @@ INSTANTIATE_TEST_SUITE_P (Rates, UnusableRate,
 
 TEST (ProcessorLifecycle, ZeroBlockSizeStillPreparesAndProcesses)
 {
-    TarnelProcessor processor;
-    processor.prepareToPlay (48000.0, 0);
-    EXPECT_TRUE (processor.isPrepared());
-    juce::AudioBuffer<float> empty (4, 0);
-    juce::MidiBuffer midi;
-    processor.processBlock (empty, midi);
-    processor.releaseResources();
-    EXPECT_FALSE (processor.isPrepared());
+    // A host that announces no block size still gets audio processed, exactly as with one.
+    juce::AudioBuffer<float> outputs[2];
+    for (const int announced : { 0, 512 })
+    {
+        TarnelProcessor processor;
+        processor.prepareToPlay (48000.0, announced);
+        EXPECT_TRUE (processor.isPrepared());
+        juce::Random random (42);
+        juce::AudioBuffer<float> io (2, 4800);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < io.getNumSamples(); ++i)
+                io.setSample (ch, i, random.nextFloat() - 0.5f);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < 4800; start += 480)
+        {
+            juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 2, start, 480);
+            processor.processBlock (view, midi);
+        }
+        juce::AudioBuffer<float> empty (2, 0);
+        processor.processBlock (empty, midi);
+        processor.releaseResources();
+        EXPECT_FALSE (processor.isPrepared());
+        outputs[announced == 0 ? 0 : 1] = io;
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4800; ++i)
+            ASSERT_EQ (outputs[0].getSample (ch, i), outputs[1].getSample (ch, i)) << ch << " " << i;
+    EXPECT_GT (outputs[0].getMagnitude (0, 0, 4800), 0.0f);
 }

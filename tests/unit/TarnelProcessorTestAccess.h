@@ -18,6 +18,7 @@ struct TarnelProcessorTestAccess
     DryDelayLine& dryLine (int channel) { return p.dryLines[(size_t) channel]; }
 
     void updateGhostForBlock() { p.updateGhostForBlock(); }
+    void publishBandActivity (const std::array<double, TarnelProcessor::numBands>& maxima) { p.publishBandActivity (maxima); }
 
     SaturatorSettings makeSaturatorSettings() const { return p.makeSaturatorSettings(); }
     void pushSaturatorSettingsIfChanged() { p.pushSaturatorSettingsIfChanged(); }
