@@ -5,8 +5,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 double finiteOrZero (double x) noexcept
 {
     return std::isfinite (x) ? x : 0.0;
@@ -36,7 +34,6 @@ void DuckEnvelope::prepare (double newSampleRate) noexcept
 
     firstBlock = true;
     designSections();
-    clearSections();
 }
 
 void DuckEnvelope::reset() noexcept
@@ -46,22 +43,9 @@ void DuckEnvelope::reset() noexcept
 
 void DuckEnvelope::designSections() noexcept
 {
-    const auto k = std::tan (pi * std::min (0.49 * sampleRate, splitFrequency) / sampleRate);
-    const auto a = k / (k + 1.0);
-    const auto b = (1.0 - k) / (k + 1.0);
-    for (auto* cascade : { &leftSections, &rightSections })
-        for (auto& s : *cascade)
-        {
-            s.a = a;
-            s.b = b;
-        }
-}
-
-void DuckEnvelope::clearSections() noexcept
-{
-    for (auto* cascade : { &leftSections, &rightSections })
-        for (auto& s : *cascade)
-            s.x1 = s.y1 = 0.0;
+    const auto corner = std::min (0.49 * sampleRate, splitFrequency);
+    leftSections.prepare (corner, sampleRate);
+    rightSections.prepare (corner, sampleRate);
 }
 
 void DuckEnvelope::setBlockParameters (double attackMs, double releaseMs, bool externalSource, double newDepth) noexcept
@@ -91,10 +75,7 @@ void DuckEnvelope::setBlockParameters (double attackMs, double releaseMs, bool e
 
 double DuckEnvelope::highBand (Cascade& sections, double x) noexcept
 {
-    auto low = x;
-    for (auto& s : sections)
-        low = s.process (low);
-    return std::abs (x - low);
+    return std::abs (x - sections.process (x));
 }
 
 double DuckEnvelope::processSample (double left, double right, double sideLeft, double sideRight) noexcept
@@ -105,7 +86,8 @@ double DuckEnvelope::processSample (double left, double right, double sideLeft, 
     if (! std::isfinite (internal))
     {
         // Only an overflow inside the split gets here; start the split afresh.
-        clearSections();
+        leftSections.clear();
+        rightSections.clear();
         internal = 0.0;
     }
 

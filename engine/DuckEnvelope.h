@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OnePoleLowpass.h"
 #include "engine/Ramp.h"
 
 #include <array>
@@ -38,24 +39,10 @@ public:
 
 private:
     // One bilinear first-order low-pass; three in cascade split off the band below 3 kHz.
-    struct Section
-    {
-        double a = 1.0, b = 0.0, x1 = 0.0, y1 = 0.0;
-
-        double process (double x) noexcept
-        {
-            const auto y = a * (x + x1) + b * y1;
-            x1 = x;
-            y1 = y;
-            return y;
-        }
-    };
-
-    using Cascade = std::array<Section, 3>;
+    using Cascade = OnePoleSections<3>;
 
     static double highBand (Cascade& sections, double x) noexcept;
     void designSections() noexcept;
-    void clearSections() noexcept;
 
     double reduction = 0.0;
     double sampleRate = 48000.0;

@@ -47,10 +47,8 @@ bool GhostEchoLine::prepare (double newSampleRate)
     filled = 0;
 
     // The echo itself is band-limited to 4 kHz so that it sits behind the direct sound.
-    const auto k = std::tan (pi * std::min (0.49 * sampleRate, 4000.0) / sampleRate);
-    a = k / (k + 1.0);
-    b = (1.0 - k) / (k + 1.0);
-    x1 = y1 = 0.0;
+    outputFilter.design (std::min (0.49 * sampleRate, 4000.0), sampleRate);
+    outputFilter.clear();
     lp = 0.0;
 
     crossfadeLength = Ramp::lengthFor (sampleRate);
@@ -155,10 +153,7 @@ double GhostEchoLine::processSample (double x) noexcept
         writeIndex = 0;
     filled = std::min (filled + 1, getRingSize());
 
-    const auto y = a * (d + x1) + b * y1;
-    x1 = d;
-    y1 = y;
-    return x + l * y;
+    return x + l * outputFilter.process (d);
 }
 
 bool GhostEchoLine::process (double* samples, int count) noexcept
@@ -177,5 +172,5 @@ void GhostEchoLine::reset() noexcept
     // The ring keeps its contents; reads stop at the filled count, so none of it is heard again.
     filled = 0;
     lp = 0.0;
-    x1 = y1 = 0.0;
+    outputFilter.clear();
 }

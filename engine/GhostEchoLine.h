@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OnePoleLowpass.h"
 #include "engine/Ramp.h"
 
 #include <vector>
@@ -73,7 +74,7 @@ private:
     int crossfadeLength = 1;
     int crossfadeRemaining = 0;
 
-    double a = 1.0, b = 0.0, x1 = 0.0, y1 = 0.0;
+    OnePoleLowpass outputFilter;
 
     Ramp level, feedback, drive, filterCoefficient;
 };
