@@ -1,5 +1,6 @@
 // The processor's block loop and the display data it publishes, driven directly as the VST3
 // wrapper drives it.
+#include "support/ProcessorParameters.h"
 #include "TarnelProcessorTestAccess.h"
 #include "engine/TarnelProcessor.h"
 #include "support/AllocationCounter.h"
@@ -12,13 +13,6 @@
 
 namespace
 {
-void set (TarnelProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.getPresetState().getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-
 void setBusy (TarnelProcessor& processor)
 {
     const std::pair<const char*, float> settings[] = {
@@ -29,7 +23,7 @@ void setBusy (TarnelProcessor& processor)
         { "scSource", 1.0f },   { "inGain", 4.0f },    { "ghostTime", 3.0f },
     };
     for (const auto& [id, value] : settings)
-        set (processor, id, value);
+        setParameter (processor, id, value);
 }
 
 bool enableSidechain (TarnelProcessor& processor, int mainChannels, int sidechainChannels)
@@ -87,8 +81,8 @@ TEST (BlockProcessing, UnpreparedBlocksPublishNothing)
 TEST (BlockProcessing, AnEmptyBlockStillCountsAndPublishesTheGroove)
 {
     TarnelProcessor processor;
-    set (processor, "grooveDuration", 1.0f); // "1/16"
-    set (processor, "side", 6.0f);           // "3 min"
+    setParameter (processor, "grooveDuration", 1.0f); // "1/16"
+    setParameter (processor, "side", 6.0f);           // "3 min"
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
@@ -96,7 +90,7 @@ TEST (BlockProcessing, AnEmptyBlockStillCountsAndPublishesTheGroove)
     EXPECT_EQ (processor.processedBlockCount.load(), 1);
     EXPECT_EQ (processor.grooveDurationIndex.load(), 10);
 
-    set (processor, "grooveDuration", 0.0f); // "Saved timing": the "side" choice shows
+    setParameter (processor, "grooveDuration", 0.0f); // "Saved timing": the "side" choice shows
     processor.processBlock (empty, midi);
     EXPECT_EQ (processor.processedBlockCount.load(), 2);
     EXPECT_EQ (processor.grooveDurationIndex.load(), 6);
@@ -155,7 +149,7 @@ TEST (BlockProcessing, TheRingWrapsAfterFiveHundredTwelveWindows)
 TEST (BlockProcessing, PeaksAreTheLargestInputAndOutputSamplesUntilTaken)
 {
     TarnelProcessor processor;
-    set (processor, "inGain", -6.0f);
+    setParameter (processor, "inGain", -6.0f);
     processor.prepareToPlay (48000.0, 512);
     auto io = noise (2, 2048, 5);
     const auto in = io;
@@ -191,8 +185,8 @@ TEST (BlockProcessing, MonoReportsTheSamePeaksForBothSides)
 TEST (BlockProcessing, BandActivityIsDarkWithoutAir)
 {
     TarnelProcessor processor;
-    set (processor, "air", 0.0f);
-    set (processor, "drive", 40.0f);
+    setParameter (processor, "air", 0.0f);
+    setParameter (processor, "drive", 40.0f);
     processor.prepareToPlay (48000.0, 512);
     auto io = noise (2, 4096, 7, 0.9f);
     run (processor, io, 512);
@@ -203,8 +197,8 @@ TEST (BlockProcessing, BandActivityIsDarkWithoutAir)
 TEST (BlockProcessing, BandActivityLightsUpWithAirAndDarkensInBypass)
 {
     TarnelProcessor processor;
-    set (processor, "air", 0.8f);
-    set (processor, "drive", 30.0f);
+    setParameter (processor, "air", 0.8f);
+    setParameter (processor, "drive", 30.0f);
     processor.prepareToPlay (48000.0, 512);
     auto io = noise (2, 9600, 11, 0.9f);
     run (processor, io, 512);
@@ -213,7 +207,7 @@ TEST (BlockProcessing, BandActivityLightsUpWithAirAndDarkensInBypass)
         brightest = std::max (brightest, band.load());
     EXPECT_GT (brightest, 0.0f);
 
-    set (processor, "bypass", 1.0f);
+    setParameter (processor, "bypass", 1.0f);
     io = noise (2, 1024, 12, 0.9f);
     run (processor, io, 512);
     for (auto& band : processor.bandActivity)
@@ -232,7 +226,7 @@ class BandActivityScale : public ::testing::TestWithParam<BandCase> {};
 TEST_P (BandActivityScale, MapsDecibelsOntoTheLadder)
 {
     TarnelProcessor processor;
-    set (processor, "air", 0.5f);
+    setParameter (processor, "air", 0.5f);
     TarnelProcessorTestAccess access { processor };
     std::array<double, TarnelProcessor::numBands> maxima {};
     maxima.fill (GetParam().level);
@@ -271,7 +265,7 @@ TEST (BlockProcessing, BlocksLongerThanPreparedAreProcessedAsIfSplit)
     {
         TarnelProcessor processor;
         setBusy (processor);
-        set (processor, "scSource", 0.0f);
+        setParameter (processor, "scSource", 0.0f);
         processor.prepareToPlay (48000.0, 512);
         run (processor, *io, blockSize);
     }
@@ -301,7 +295,7 @@ TEST (BlockProcessing, ProcessBlockNeitherAllocatesNorLocks)
         // Automation arrives between blocks, from the host's thread.
         for (const char* id : { "drive", "bias", "shape", "radius", "ghost", "duck", "mix", "air", "character",
                                 "ghostTime", "delta", "bypass", "cutter", "grooveModel" })
-            set (processor, id, processor.getPresetState().getParameter (id)->convertFrom0to1 (unit (random)));
+            setParameter (processor, id, processor.getPresetState().getParameter (id)->convertFrom0to1 (unit (random)));
 
         const int n = sizes[round % std::size (sizes)];
         juce::AudioBuffer<float> view (io.getArrayOfWritePointers(), 4, n);

@@ -1,3 +1,4 @@
+#include "support/ProcessorParameters.h"
 #include "TarnelProcessorTestAccess.h"
 
 #include "engine/ParameterIds.h"
@@ -24,13 +25,6 @@ struct FixedPlayHead : juce::AudioPlayHead
         return info;
     }
 };
-
-void setParameter (TarnelProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.getPresetState().getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
 
 struct Transport
 {

@@ -1,3 +1,4 @@
+#include "support/ProcessorParameters.h"
 #include "engine/GrooveStage.h"
 #include "engine/ParameterIds.h"
 #include "engine/TarnelProcessor.h"
@@ -292,13 +293,6 @@ TEST (GrooveStage, ReportsProgressOrPhaseAndTheRunsStart)
 
 // ---------------------------------------------------------------------------------------------
 // The processor's preparation
-
-void setParameter (TarnelProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.getPresetState().getParameter (id);
-    ASSERT_NE (p, nullptr);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
 
 struct ProcessorPrepareCase
 {

@@ -1,3 +1,4 @@
+#include "support/ProcessorParameters.h"
 #include "engine/ParameterIds.h"
 #include "engine/TarnelProcessor.h"
 
@@ -25,12 +26,6 @@ juce::MemoryBlock chunkOfText (const juce::String& text, uint32_t magic = 0x2132
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
     out.writeByte (0);
     return out.getMemoryBlock();
-}
-
-void setValue (TarnelProcessor& p, const char* id, float value)
-{
-    auto* param = p.getPresetState().getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
 float rawValue (TarnelProcessor& p, const char* id)
@@ -82,9 +77,9 @@ juce::ValueTree treeOf (const char* rootType, std::initializer_list<std::pair<co
 juce::MemoryBlock otherInstancesChunk()
 {
     TarnelProcessor other;
-    setValue (other, "drive", 40.0f);
-    setValue (other, "mix", 0.25f);
-    setValue (other, "oversample", 0.0f);
+    setParameter (other, "drive", 40.0f);
+    setParameter (other, "mix", 0.25f);
+    setParameter (other, "oversample", 0.0f);
     other.getPresetState().setPresetName ("Other", nullptr);
     return saved (other);
 }
@@ -98,9 +93,9 @@ struct StateRestore : ::testing::Test
     // Changed values, a name and an undoable rename, so that a restore would show in all three.
     void giveItAHistory()
     {
-        setValue (processor, "drive", 6.0f);
-        setValue (processor, "radius", 0.5f);
-        setValue (processor, "inGain", -3.0f);
+        setParameter (processor, "drive", 6.0f);
+        setParameter (processor, "radius", 0.5f);
+        setParameter (processor, "inGain", -3.0f);
         undo.beginNewTransaction ("Load preset");
         state.setPresetName ("Before", &undo);
         ASSERT_TRUE (undo.canUndo());
@@ -194,13 +189,13 @@ TEST_F (StateRestore, AcceptedChunkReplacesValuesAndNameAndClearsUndo)
 TEST_F (StateRestore, OlderStateIsUpgradedBeforeItIsApplied)
 {
     // Values the upgrade must overwrite, so that its result cannot be mistaken for what was there.
-    setValue (processor, "grooveModel", 1.0f);
-    setValue (processor, "radius", 0.5f);
-    setValue (processor, "side", 2.0f);
-    setValue (processor, "ghostMemory", 0.5f);
-    setValue (processor, "grooveDuration", 3.0f);
-    setValue (processor, "inGain", -6.0f);
-    setValue (processor, "mix", 0.4f);
+    setParameter (processor, "grooveModel", 1.0f);
+    setParameter (processor, "radius", 0.5f);
+    setParameter (processor, "side", 2.0f);
+    setParameter (processor, "ghostMemory", 0.5f);
+    setParameter (processor, "grooveDuration", 3.0f);
+    setParameter (processor, "inGain", -6.0f);
+    setParameter (processor, "mix", 0.4f);
 
     restore (processor, chunkOf (treeOf ("PARAMS", { { "drive", 30.0 }, { "ghostMode", 1.0 } })));
 
@@ -218,9 +213,9 @@ TEST_F (StateRestore, OlderStateIsUpgradedBeforeItIsApplied)
 
 TEST_F (StateRestore, MissingChildrenTakeTheirDefaultsAndAreSavedWithValues)
 {
-    setValue (processor, "mix", 0.4f);
-    setValue (processor, "tone", -0.5f);
-    setValue (processor, "air", 0.6f);
+    setParameter (processor, "mix", 0.4f);
+    setParameter (processor, "tone", -0.5f);
+    setParameter (processor, "air", 0.6f);
     auto tree = treeOf ("PARAMS", { { "drive", 30.0 } });
     juce::ValueTree valueless ("PARAM");
     valueless.setProperty ("id", "air", nullptr);
@@ -251,7 +246,7 @@ class NonFiniteValue : public StateRestore, public ::testing::WithParamInterface
 
 TEST_P (NonFiniteValue, KeepsTheParametersCurrentValue)
 {
-    setValue (processor, "bias", 0.25f);
+    setParameter (processor, "bias", 0.25f);
     restore (processor, chunkOf (treeOf ("PARAMS", { { "bias", GetParam() }, { "drive", "30" } })));
 
     EXPECT_FLOAT_EQ (rawValue (processor, "bias"), 0.25f);
@@ -313,7 +308,7 @@ TEST_F (StateRestore, EntriesOfAnotherTypeFollowUndoLikeTheirOwn)
 
     auto& undo = processor.getUndoManager();
     undo.beginNewTransaction();
-    setValue (processor, "drive", 40.0f);
+    setParameter (processor, "drive", 40.0f);
     state.copyState(); // the parameter state writes moved values into its tree, undoably
     undo.beginNewTransaction();
     ASSERT_TRUE (undo.undo());

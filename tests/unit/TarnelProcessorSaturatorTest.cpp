@@ -1,3 +1,4 @@
+#include "support/ProcessorParameters.h"
 #include "engine/ParameterIds.h"
 #include "TarnelProcessorTestAccess.h"
 
@@ -5,13 +6,6 @@
 
 namespace
 {
-void setParameter (TarnelProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.getPresetState().getParameter (id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
-
 double raw (TarnelProcessor& processor, const char* id)
 {
     return (double) processor.getPresetState().getRawParameterValue (id)->load();
