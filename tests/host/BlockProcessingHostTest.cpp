@@ -321,3 +321,44 @@ TEST (BlockProcessingHost, LatencyFollowsThePreparedOversamplingOnly)
     render (h.host, io, { 512 });
     EXPECT_EQ (h.host.plugin().getLatencySamples(), latencies[3]);
 }
+
+struct RateCase
+{
+    double rate;
+    int blockSize;
+};
+
+class OddRatesAndBlocks : public ::testing::TestWithParam<RateCase> {};
+
+// What a validator's strictest pass does: prepare at unusual rates and block sizes, play with
+// everything engaged, restore the state mid-stream, and expect clean audio throughout.
+TEST_P (OddRatesAndBlocks, PlayCleanlyWithEveryStageEngaged)
+{
+    const auto c = GetParam();
+    LoadedHost h (2, 0, c.blockSize);
+    applyBusy (h.host);
+    h.host.prepare (c.rate, c.blockSize);
+    const auto state = h.host.getState();
+
+    auto io = tarnel_host::makeSignal ("sweep", 2, (int) (c.rate * 0.5), c.rate, 0.0, -3.0);
+    render (h.host, io, { c.blockSize });
+    expectAllFinite (io);
+    EXPECT_GT (io.getMagnitude (0, 0, io.getNumSamples()), 0.0f);
+    EXPECT_LT (io.getMagnitude (0, 0, io.getNumSamples()), 16.0f);
+
+    h.host.setState (state);
+    auto more = tarnel_host::makeSignal ("noise", 2, (int) (c.rate * 0.1), c.rate, 0.0, 0.0);
+    render (h.host, more, { c.blockSize });
+    expectAllFinite (more);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, OddRatesAndBlocks,
+                          ::testing::Values (RateCase { 8000.0, 64 }, RateCase { 11025.0, 1 }, RateCase { 22050.0, 31 },
+                                             RateCase { 44100.0, 1000 }, RateCase { 88200.0, 77 },
+                                             RateCase { 176400.0, 512 }, RateCase { 192000.0, 4096 },
+                                             RateCase { 384000.0, 256 }),
+                          [] (const auto& info)
+                          {
+                              return "Rate" + std::to_string ((int) info.param.rate) + "Block"
+                                     + std::to_string (info.param.blockSize);
+                          });
