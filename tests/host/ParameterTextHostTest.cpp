@@ -170,20 +170,20 @@ namespace
 {
 class HostTextRoundTrip : public HostFixture, public ::testing::WithParamInterface<std::string> {};
 
-// Half of the last shown digit, in the parameter's own units.
-double shownResolution (const std::string& id)
+// One unit of the last shown digit, in the parameter's own units.
+double shownDigit (const std::string& id)
 {
     if (id == "mix" || id == "air" || id == "cutter" || id == "ghostMemory" || id == "radius")
-        return 0.05 / 100.0;
+        return 0.1 / 100.0;
     if (id == "ghost")
-        return 0.05 / 36.0;
+        return 0.1 / 36.0;
     if (id == "drive" || id == "outGain")
-        return 0.005;
+        return 0.01;
     if (id == "inGain" || id == "duckAttack")
-        return 0.05;
+        return 0.1;
     if (id == "duckRelease")
-        return 0.5;
-    return 0.0005;
+        return 1.0;
+    return 0.001;
 }
 } // namespace
 
@@ -196,7 +196,17 @@ TEST_P (HostTextRoundTrip, EveryShownTextReadsBackToItsValue)
     const auto steps = (int) std::lround ((r.maximum - r.minimum) / r.step);
     std::uniform_int_distribution<int> pick (0, steps);
 
-    // Both ends and the grid between them; the parameter snaps whatever it reads to its step.
+    // Where the text shows every digit of the step it names the grid value itself, so reading it
+    // back must land on that very value; only the single-precision trip through the normalised
+    // value may blur it. A coarser text may be off by half its last digit, and the parameter then
+    // snaps that to its step.
+    const double digit = shownDigit (id);
+    const bool textShowsTheStep = digit <= r.step * (1.0 + 1e-6);
+    const double floatNoise = 1e-5 * (r.maximum - r.minimum);
+    const double tolerance = textShowsTheStep ? floatNoise : 0.5 * digit + 0.5 * r.step + floatNoise;
+    ASSERT_LT (floatNoise, 0.1 * r.step);
+
+    // Both ends and the grid between them.
     std::vector<int> indices { 0, 1, steps - 1, steps };
     for (int i = 0; i < 60; ++i)
         indices.push_back (pick (random));
@@ -206,8 +216,7 @@ TEST_P (HostTextRoundTrip, EveryShownTextReadsBackToItsValue)
         const double value = r.minimum + k * (double) r.step;
         const auto text = p.getText ((float) toNormalised (id, value), 64);
         const auto back = fromNormalised (id, p.getValueForText (text));
-        EXPECT_NEAR (back, value, shownResolution (id) + 0.5 * r.step + 1e-6 * (r.maximum - r.minimum))
-            << id << " " << value << " shown as " << text;
+        EXPECT_NEAR (back, value, tolerance) << id << " " << value << " shown as " << text;
     }
 }
 

@@ -9,8 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -268,35 +275,112 @@ TEST (NksPlugin, ThrowingFactoryIsAFailedBuild)
     EXPECT_TRUE (plugin.getMetadataError().contains ("out of ideas"));
 }
 
+namespace
+{
+// Which of the test's callers the current thread is; -1 on every other thread.
+thread_local int callerSlot = -1;
+
+// Whether a thread of this process is asleep in the kernel, as a thread waiting on a lock or a
+// once-flag is. False when the kernel does not say.
+bool isAsleep (long tid)
+{
+    std::ifstream stat ("/proc/self/task/" + std::to_string (tid) + "/stat");
+    std::string line;
+    std::getline (stat, line);
+    const auto nameEnd = line.rfind (')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
+
+struct Caller
+{
+    std::atomic<long> tid { 0 };
+    std::atomic<bool> calling { false }, inFactory { false }, returned { false };
+};
+} // namespace
+
 TEST (NksPlugin, ConcurrentFirstRequestsBuildOnceAndAllGetTheDocument)
 {
+    constexpr int callers = 4;
+    std::array<Caller, callers> caller;
     std::atomic<int> builds { 0 };
-    Plugin plugin ([&builds]
+    std::atomic<bool> answeredDuringBuild { false }, neverSettled { false };
+
+    // The first build is held until every other caller is inside writeMetadata and provably
+    // waiting there (asleep on three polls in a row), has been answered, or has started a build
+    // of its own. So the other callers always arrive while the build is still running, however
+    // the threads are scheduled. A caller that neither sleeps nor returns is taken as waiting
+    // after a while, so a correct build that makes waiters spin ends too, only later.
+    Plugin plugin ([&]
                    {
-                       ++builds;
+                       const int self = callerSlot;
+                       if (self >= 0)
+                           caller[(size_t) self].inFactory = true;
+                       if (builds.fetch_add (1) == 0)
+                       {
+                           using Clock = std::chrono::steady_clock;
+                           std::array<int, callers> asleepPolls {};
+                           std::array<Clock::time_point, callers> seenCalling {};
+                           const auto deadline = Clock::now() + std::chrono::seconds (30);
+                           for (;;)
+                           {
+                               bool settled = true;
+                               for (int t = 0; t < callers; ++t)
+                               {
+                                   auto& c = caller[(size_t) t];
+                                   if (t == self || c.inFactory)
+                                       continue;
+                                   if (c.returned)
+                                   {
+                                       answeredDuringBuild = true;
+                                       continue;
+                                   }
+                                   if (! c.calling)
+                                   {
+                                       settled = false;
+                                       continue;
+                                   }
+                                   if (seenCalling[(size_t) t] == Clock::time_point {})
+                                       seenCalling[(size_t) t] = Clock::now();
+                                   asleepPolls[(size_t) t] = isAsleep (c.tid) ? asleepPolls[(size_t) t] + 1 : 0;
+                                   const bool waiting = asleepPolls[(size_t) t] >= 3
+                                                        || Clock::now() - seenCalling[(size_t) t] > std::chrono::seconds (2);
+                                   settled = settled && waiting;
+                               }
+                               if (settled)
+                                   break;
+                               if (Clock::now() > deadline)
+                               {
+                                   neverSettled = true;
+                                   break;
+                               }
+                               std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                           }
+                       }
                        return createNksMetadata();
                    });
     auto i = ask (plugin);
     const auto document = expectedDocument();
 
-    constexpr int threads = 8;
-    std::vector<Vst3MemoryStream> streams (threads);
-    std::vector<Steinberg::tresult> results (threads, Steinberg::kInternalError);
-    std::atomic<bool> go { false };
+    std::vector<Vst3MemoryStream> streams (callers);
+    std::vector<Steinberg::tresult> results (callers, Steinberg::kInternalError);
     std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < callers; ++t)
         pool.emplace_back ([&, t]
                            {
-                               while (! go.load())
-                                   std::this_thread::yield();
+                               auto& c = caller[(size_t) t];
+                               callerSlot = t;
+                               c.tid = (long) ::syscall (SYS_gettid);
+                               c.calling = true;
                                results[(size_t) t] = i.metadata->writeMetadata (&streams[(size_t) t]);
+                               c.returned = true;
                            });
-    go = true;
     for (auto& th : pool)
         th.join();
 
+    EXPECT_FALSE (neverSettled) << "the other callers never reached writeMetadata";
+    EXPECT_FALSE (answeredDuringBuild) << "a caller was answered before the first build had finished";
     EXPECT_EQ (builds.load(), 1);
-    for (int t = 0; t < threads; ++t)
+    for (int t = 0; t < callers; ++t)
     {
         EXPECT_EQ (results[(size_t) t], Steinberg::kResultOk) << t;
         EXPECT_EQ (streams[(size_t) t].bytes(), document) << t;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 struct Expected
@@ -73,13 +76,135 @@ TEST (ParameterLayout, ChoiceRawValueIsItsIndex)
     EXPECT_EQ (oversample->getCurrentValueAsText(), "8x");
 }
 
-TEST (ParameterLayout, HostIdHashFollowsTheStringHash)
+namespace
 {
-    // h = 31 h + c in 32-bit arithmetic, then 31 bits: worked by hand for short ids.
-    EXPECT_EQ (toVst3ParamId ("a"), 97u);
-    EXPECT_EQ (toVst3ParamId ("ab"), 97u * 31u + 98u);
-    uint32_t h = 0;
-    for (char c : std::string ("grooveDuration"))
-        h = h * 31u + (uint8_t) c;
-    EXPECT_EQ (toVst3ParamId ("grooveDuration"), h & 0x7fffffffu);
+struct HostIdCase
+{
+    const char* id;
+    uint32_t hostId; // worked out by hand from h = 31 h + c, then the low 31 bits
+};
+
+void PrintTo (const HostIdCase& c, std::ostream* os) { *os << c.id; }
+
+class HostIdHash : public ::testing::TestWithParam<HostIdCase> {};
+} // namespace
+
+TEST_P (HostIdHash, FollowsTheStringHash)
+{
+    EXPECT_EQ (toVst3ParamId (GetParam().id), GetParam().hostId);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Ids, HostIdHash,
+    ::testing::Values (HostIdCase { "a", 97u }, HostIdCase { "ab", 3105u },
+                       HostIdCase { "drive", 95852938u },
+                       // The full 32-bit hashes of these have bit 31 set (3187611629, 2713574318,
+                       // 2603068528), so they show the mask at work.
+                       HostIdCase { "outGain", 1040127981u }, HostIdCase { "grooveDuration", 566090670u },
+                       HostIdCase { "ghostMemory", 455584880u },
+                       HostIdCase { "duckRelease", 884274446u }));
+
+namespace
+{
+struct FloatRangeCase
+{
+    const char* id;
+    float minimum, maximum, step, skew;
+};
+
+void PrintTo (const FloatRangeCase& c, std::ostream* os) { *os << c.id; }
+
+class FloatParameterRange : public ::testing::TestWithParam<FloatRangeCase> {};
+} // namespace
+
+TEST_P (FloatParameterRange, MatchesThePublishedRange)
+{
+    const auto& c = GetParam();
+    TarnelProcessor processor;
+    auto* p = dynamic_cast<juce::AudioParameterFloat*> (processor.getPresetState().getParameter (c.id));
+    ASSERT_NE (p, nullptr) << c.id << " is not a float parameter";
+
+    const auto& range = p->getNormalisableRange();
+    EXPECT_FLOAT_EQ (range.start, c.minimum);
+    EXPECT_FLOAT_EQ (range.end, c.maximum);
+    EXPECT_FLOAT_EQ (range.interval, c.step);
+    EXPECT_FLOAT_EQ (range.skew, c.skew);
+    EXPECT_FALSE (range.symmetricSkew);
+
+    // The plain range rule, with no mapping of its own: min + (max - min) p^(1/skew), snapped to
+    // the step counted from the minimum.
+    for (const double normalised : { 0.0, 0.25, 0.5, 0.75, 1.0 })
+    {
+        const double unsnapped = c.minimum + ((double) c.maximum - c.minimum) * std::pow (normalised, 1.0 / c.skew);
+        const double expected = c.minimum + c.step * std::round ((unsnapped - c.minimum) / c.step);
+        EXPECT_NEAR (p->convertFrom0to1 ((float) normalised), expected, 1e-3 * c.step) << "at " << normalised;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    AllFloats, FloatParameterRange,
+    ::testing::Values (FloatRangeCase { "drive", 0.0f, 48.0f, 0.01f, 1.0f },
+                       FloatRangeCase { "bias", -1.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "shape", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "tone", -1.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "mix", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "outGain", -18.0f, 18.0f, 0.01f, 1.0f },
+                       FloatRangeCase { "radius", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "character", -1.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "cutter", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "ghost", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "air", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "duck", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "duckAttack", 0.1f, 200.0f, 0.1f, 0.4f },
+                       FloatRangeCase { "duckRelease", 1.0f, 2000.0f, 1.0f, 0.4f },
+                       FloatRangeCase { "ghostMemory", 0.0f, 1.0f, 0.001f, 1.0f },
+                       FloatRangeCase { "inGain", -24.0f, 12.0f, 0.1f, 1.0f }),
+    [] (const auto& info) { return std::string (info.param.id); });
+
+namespace
+{
+struct ChoiceListCase
+{
+    const char* id;
+    std::vector<const char*> choices; // in index order
+};
+
+void PrintTo (const ChoiceListCase& c, std::ostream* os) { *os << c.id; }
+
+class ChoiceParameterList : public ::testing::TestWithParam<ChoiceListCase> {};
+} // namespace
+
+TEST_P (ChoiceParameterList, HoldsThePublishedChoicesInOrder)
+{
+    const auto& c = GetParam();
+    TarnelProcessor processor;
+    auto* p = dynamic_cast<juce::AudioParameterChoice*> (processor.getPresetState().getParameter (c.id));
+    ASSERT_NE (p, nullptr) << c.id << " is not a choice parameter";
+
+    juce::StringArray expected;
+    for (const auto* choice : c.choices)
+        expected.add (choice);
+    EXPECT_EQ (p->choices, expected);
+    EXPECT_EQ (p->getAllValueStrings(), expected);
+    EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (p)->getNumSteps(), (int) c.choices.size());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    AllChoices, ChoiceParameterList,
+    ::testing::Values (
+        ChoiceListCase { "oversample", { "1x", "2x", "4x", "8x" } },
+        ChoiceListCase { "side", { "1 bar", "2 bars", "4 bars", "8 bars", "16 bars", "1 min", "3 min", "10 min", "20 min" } },
+        ChoiceListCase { "ghostTime", { "33 1/3 rpm", "45 rpm", "78 rpm", "1 beat", "1 bar" } },
+        ChoiceListCase { "ghostMode", { "Post", "Pre" } },
+        ChoiceListCase { "scSource", { "Internal", "External" } },
+        ChoiceListCase { "grooveModel", { "Original", "Cycle" } },
+        ChoiceListCase { "grooveDuration",
+                         { "Saved timing", "1/16", "1/8", "1/4", "1/2", "1 bar", "2 bars", "4 bars", "8 bars" } }),
+    [] (const auto& info) { return std::string (info.param.id); });
+
+TEST (ParameterLayout, TheRemainingThreeAreSwitches)
+{
+    TarnelProcessor processor;
+    for (const auto* id : { "bypass", "cut", "delta" })
+        EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (processor.getPresetState().getParameter (id)), nullptr) << id;
 }
