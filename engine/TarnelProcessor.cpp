@@ -102,7 +102,7 @@ void TarnelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
         prepared.exchange (false);
 
         // A host that hands us no usable rate gets silence rather than rings sized from garbage.
-        if (! std::isfinite (sampleRate) || sampleRate <= 0.0 || sampleRate > GhostEchoLine::maxSampleRate)
+        if (! std::isfinite (sampleRate) || sampleRate < minSampleRate || sampleRate > GhostEchoLine::maxSampleRate)
             return;
 
         // A host asking for more memory than the machine has gets the same: the processor stays

@@ -31,6 +31,11 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // The lowest rate the chain is built for: below it the 10 Hz DC blocker would turn unstable
+    // and run the output up to the edge of float range. Slower rates leave the processor
+    // unprepared, as unusable ones do.
+    static constexpr double minSampleRate = 100.0;
+
     const juce::String getName() const override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }

@@ -49,7 +49,32 @@ TEST_P (UnusableRate, LeavesTheProcessorUnprepared)
 
 INSTANTIATE_TEST_SUITE_P (Rates, UnusableRate,
                           ::testing::Values (0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
-                                             std::numeric_limits<double>::infinity()));
+                                             std::numeric_limits<double>::infinity(), 1.0, 30.0, 99.0));
+
+class SlowRate : public ::testing::TestWithParam<double> {};
+
+// The slowest rates still accepted keep every filter stable: loud noise stays loud, not huge.
+TEST_P (SlowRate, KeepsTheOutputBounded)
+{
+    TarnelProcessor processor;
+    processor.prepareToPlay (GetParam(), 64);
+    ASSERT_TRUE (processor.isPrepared());
+    juce::Random random (3);
+    juce::MidiBuffer midi;
+    float peak = 0.0f;
+    for (int block = 0; block < 200; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 64; ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+        processor.processBlock (buffer, midi);
+        peak = std::max (peak, buffer.getMagnitude (0, 64));
+    }
+    EXPECT_LT (peak, 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, SlowRate, ::testing::Values (100.0, 500.0, 8000.0));
 
 TEST (ProcessorLifecycle, ZeroBlockSizeStillPreparesAndProcesses)
 {
