@@ -2,14 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/DryDelayLine.h"
-#include "engine/GhostEchoLine.h"
-#include "engine/JuceCompat.h"
-
 #include "engine/ChannelSaturator.h"
+#include "engine/DryDelayLine.h"
 #include "engine/DuckEnvelope.h"
+#include "engine/GhostEchoLine.h"
 #include "engine/GrooveStage.h"
 #include "engine/InputGainStage.h"
+#include "engine/JuceCompat.h"
 #include "engine/PresetState.h"
 #include "engine/SaturatorSettings.h"
 #include "nks/NksPlugin.h"
@@ -120,6 +119,34 @@ private:
     friend struct TarnelProcessorTestAccess;
     static BusesProperties makeBusesProperties();
 
+    // The whole preparation, under the callback lock; returns the latency. May throw
+    // std::bad_alloc, which leaves the processor unprepared.
+    int prepareEngine (double sampleRate, int maximumBlockSize);
+    // Transport, tempo and bar length from the host, when it tells; startPpq only when it sends
+    // a usable position.
+    bool takeHostPosition (double& startPpq) noexcept;
+    void resetDisplayData() noexcept;
+    void publishBandActivity (const std::array<double, numBands>& bandMaxima) noexcept;
+
+    // Ghost echo and the latency-aligned dry path, one per processed channel
+    // (TarnelProcessorGhost.cpp).
+    void prepareGhostPeriod (double sampleRate);
+    void prepareGhostLines (double sampleRate);
+    void prepareDryLines (double sampleRate, int delaySamples);
+    void readGhostControls() noexcept;
+    void updateGhostForBlock() noexcept;
+    void applyGhostPeriod() noexcept;
+    void retargetGhostLines() noexcept;
+    void retargetGhostFeedback() noexcept;
+    void updateGhostTailLength (double sampleRate) noexcept;
+    int getGhostTimeChoice() const noexcept;
+
+    // Saturator control path (TarnelProcessorSaturator.cpp). Block processing pushes at the start
+    // of each block and at every control step; only a changed snapshot reaches the channels.
+    SaturatorSettings makeSaturatorSettings() const;
+    void pushSaturatorSettingsIfChanged();
+    void prepareSaturators (double sampleRate);
+
     mordale::nks::Plugin nksPlugin;
     InputGainStage inputGain;
     juce::UndoManager undoManager { 30000, 30 };
@@ -161,14 +188,6 @@ private:
     int displayWindowLength = 48;
     float displayWindowMin = 0.0f;
     float displayWindowMax = 0.0f;
-    void resetDisplayData() noexcept;
-    // Every block's preparation, under the callback lock; returns the latency. May throw
-    // std::bad_alloc, which leaves the processor unprepared.
-    int prepareEngine (double sampleRate, int maximumBlockSize);
-    // Transport, tempo and bar length from the host, when it tells; startPpq only when it sends
-    // a usable position.
-    bool takeHostPosition (double& startPpq) noexcept;
-    void publishBandActivity (const std::array<double, numBands>& bandMaxima) noexcept;
 
     // Holds originalModelState, cycleModelState, cycleModelActive and slewedGroovePosition.
     GrooveStage groove;
@@ -186,18 +205,7 @@ private:
 
     std::atomic<float> tailSeconds { 0.1f };
 
-    // Ghost echo and the latency-aligned dry path, one per processed channel
-    // (TarnelProcessorGhost.cpp).
-    void prepareGhostPeriod (double sampleRate);
-    void prepareGhostLines (double sampleRate);
-    void prepareDryLines (double sampleRate, int delaySamples);
-    void updateGhostForBlock() noexcept;
-    void applyGhostPeriod() noexcept;
-    void retargetGhostLines() noexcept;
-    void retargetGhostFeedback() noexcept;
-    void updateGhostTailLength (double sampleRate) noexcept;
-    int getGhostTimeChoice() const noexcept;
-    void readGhostControls() noexcept;
+    // The block's reading of "ghost" and "ghostMemory".
     double ghostLevelGain = 0.0;
     double ghostFeedback = 0.0;
 
@@ -206,12 +214,6 @@ private:
     int pendingGhostPeriodSamples = 1;
     bool ghostLinesInitialised = false;
     std::array<DryDelayLine, 2> dryLines;
-
-    // Saturator control path (TarnelProcessorSaturator.cpp). Block processing pushes at the start
-    // of each block and at every control step; only a changed snapshot reaches the channels.
-    SaturatorSettings makeSaturatorSettings() const;
-    void pushSaturatorSettingsIfChanged();
-    void prepareSaturators (double sampleRate);
 
     std::array<ChannelSaturator, 2> saturators;
     SaturatorSettings lastSettings;
