@@ -33,3 +33,11 @@ add_test(NAME tarnel_host_cli_nks
     COMMAND tarnel-host nks --plugin $<TARGET_FILE_DIR:Tarnel_VST3>/../..)
 set_tests_properties(tarnel_host_cli_nks PROPERTIES
     PASS_REGULAR_EXPRESSION "NKS interfaces: present.*property 32: 2.*metadata: ok")
+
+# Settings on the command line reach the plug-in before it renders, prepare-only ones included:
+# 8x oversampling at 96 kHz delays by 10 samples.
+add_test(NAME tarnel_host_cli_render
+    COMMAND tarnel-host render --plugin $<TARGET_FILE_DIR:Tarnel_VST3>/../.. --rate 96000 --seconds 0.5
+            --set drive=30 --set oversample=8x --out ${CMAKE_BINARY_DIR}/cli-render-test.wav)
+set_tests_properties(tarnel_host_cli_render PROPERTIES
+    PASS_REGULAR_EXPRESSION "at 96000 Hz.*latency 10 samples.*wrote")

@@ -201,10 +201,14 @@ int run (const Options& o)
             return 1;
         }
 
-    // Parameter changes reach the plug-in's processor with the next block, as in any host.
+    // Parameter changes reach the plug-in's processor with the next block, as in any host; a
+    // new preparation then lets settings that apply only there ("oversample") take effect, as a
+    // DAW restarts a plug-in that reports a new latency.
     juce::AudioBuffer<float> settle (o.mono ? 1 : 2, 1);
     settle.clear();
     host.process (settle, 1);
+    if (! o.settings.isEmpty() || o.state != juce::File() || o.command == "state-load")
+        host.prepare (o.rate, o.block);
 
     if (o.command == "describe" || o.command == "state-load")
     {
