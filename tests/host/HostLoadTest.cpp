@@ -146,3 +146,24 @@ TEST_F (HostLoad, EmptyBlocksBetweenAudioBlocksAreHarmless)
     host.process (buffer, 100);
     EXPECT_GT (buffer.getMagnitude (0, 0, buffer.getNumSamples()), 0.0f);
 }
+
+TEST_F (HostLoad, CreatesAndDeletesItsEditorView)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no display (test.sh runs the suite under Xvfb)";
+
+    // The host asks the controller for its view, as a DAW does before embedding it.
+    ASSERT_TRUE (host.plugin().hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (host.plugin().createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_GT (editor->getWidth(), 0);
+    EXPECT_GT (editor->getHeight(), 0);
+    editor.reset();
+
+    // The plug-in keeps working once its view is gone.
+    host.prepare (48000.0, 256);
+    auto io = tarnel_host::makeSignal ("sine", 2, 512, 48000.0);
+    host.process (io, 256);
+    EXPECT_GT (io.getMagnitude (0, 0, 512), 0.0f);
+}
