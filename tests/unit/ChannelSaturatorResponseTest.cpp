@@ -24,9 +24,11 @@ std::ostream& operator<< (std::ostream& os, const ResponseCase& c)
 }
 
 ResponseCase responseCase (std::string name, double fs, bool cycle, double position, int factor,
-                           double tone = 0.0, double bias = 0.0, double shape = 0.0, double character = 0.0)
+                           double tone = 0.0, double bias = 0.0, double shape = 0.0, double character = 0.0,
+                           double drive = 12.0)
 {
     auto s = defaults();
+    s.drive = drive;
     s.cycleModel = cycle;
     s.groovePosition = position;
     s.oversamplingFactor = factor;
@@ -42,7 +44,8 @@ class SmallSignalResponse : public ::testing::TestWithParam<ResponseCase> {};
 
 // With a tiny input the curve is its slope at the bias point, the pre- and de-emphasis cancel,
 // and what is left is drive · makeup · slope through the DC blocker and the faded groove
-// lowpass, all delayed by the stage latency; the character shelf acts on wet minus dry.
+// lowpass, all delayed by the stage latency; the character shelf acts on wet minus dry. The
+// makeup is the level analysis of the reference tone through the same chain, worked out here.
 TEST_P (SmallSignalResponse, MatchesTheLinearChain)
 {
     const auto& c = GetParam();
@@ -60,8 +63,12 @@ TEST_P (SmallSignalResponse, MatchesTheLinearChain)
     x[0] = impulse;
     run (sat, x, 256);
 
+    const double makeup = makeupGain (s, fs);
+    EXPECT_NEAR (sat.getMakeup().makeupCurrent, makeup, 1e-10 * makeup);
+    EXPECT_EQ (sat.getMakeup().makeupTarget, sat.getMakeup().makeupCurrent);
+
     const double k = curveExponent (effectiveShape (s));
-    const double wetGain = driveGain (s) * sat.getMakeup().makeupCurrent * curveSlope (0.6 * effectiveBias (s), k);
+    const double wetGain = driveGain (s) * makeup * curveSlope (0.6 * effectiveBias (s), k);
 
     for (double f : { 40.0, 200.0, 1000.0, 2000.0, 3000.0, 5000.0, 8000.0, 12000.0, 16000.0, 18000.0 })
     {
@@ -92,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P (
                        responseCase ("toneBiasShape", 48000.0, true, 0.4, 4, 1.0, 0.3, 0.5),
                        responseCase ("negativeToneBias", 48000.0, false, 0.6, 8, -1.0, -0.7, 0.8),
                        responseCase ("characterUp", 48000.0, true, 0.5, 4, 0.0, 0.0, 0.0, 1.0),
-                       responseCase ("characterDown", 44100.0, false, 0.2, 2, 0.5, 0.2, 0.3, -0.6)),
+                       responseCase ("characterDown", 44100.0, false, 0.2, 2, 0.5, 0.2, 0.3, -0.6),
+                       // Inside the groove lowpass's fade-in, driven hard so that the upper
+                       // harmonics the faded lowpass weighs carry much of the level.
+                       responseCase ("cycleFadeHard", 44100.0, true, 0.01, 4, 0.0, 0.0, 1.0, 0.0, 40.0),
+                       responseCase ("originalFadeHard", 48000.0, false, 0.04, 2, 0.5, 0.3, 0.8, 0.0, 36.0),
+                       responseCase ("originalFadeSoft", 44100.0, false, 0.02, 1, -0.5, -0.2, 0.0, 0.4, 24.0)),
     [] (const auto& testInfo) { return testInfo.param.name; });
 
 //==============================================================================

@@ -172,6 +172,22 @@ const auto changeCases = ::testing::Values (
                      s.cycleModel = false;
                      s.groovePosition = 0.9;
                  } },
+    ChangeCase { "intoTheFade", [] (SaturatorSettings& s) { s.groovePosition = 0.0; },
+                 [] (SaturatorSettings& s) { s.groovePosition = 0.03; } },
+    ChangeCase { "withinTheFade",
+                 [] (SaturatorSettings& s)
+                 {
+                     s.cycleModel = false;
+                     s.groovePosition = 0.01;
+                     s.drive = 30.0;
+                 },
+                 [] (SaturatorSettings& s)
+                 {
+                     s.cycleModel = false;
+                     s.groovePosition = 0.045;
+                     s.drive = 30.0;
+                     s.shape = 1.0;
+                 } },
     ChangeCase { "modelSwitch", [] (SaturatorSettings& s) { s.groovePosition = 0.6; },
                  [] (SaturatorSettings& s)
                  {
