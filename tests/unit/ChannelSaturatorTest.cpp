@@ -599,3 +599,97 @@ INSTANTIATE_TEST_SUITE_P (Levels, Damping,
                                              DampingCase { 0.5, 8000.0, 0.25, false },
                                              DampingCase { 1.0, 8000.0, 0.04, false },
                                              DampingCase { 1.0, 100.0, 0.3, false }));
+
+//==============================================================================
+namespace
+{
+struct RestartCase
+{
+    std::string name;
+    std::function<void (SaturatorSettings&)> start;
+    std::function<void (SaturatorSettings&)> first;
+    std::function<void (SaturatorSettings&)> second;
+};
+
+std::ostream& operator<< (std::ostream& os, const RestartCase& c)
+{
+    return os << c.name;
+}
+
+class ShapingGlides : public ::testing::TestWithParam<RestartCase> {};
+} // namespace
+
+// With everything around the curve at rest (1x, no tone, groove, damping, air or character,
+// full mix) the channel is the DC blocker after makeup · (f(x·X + h) − f(h)). Fed a constant,
+// with the blocker undone, it shows drive X, bias h and shape sample by sample. A second change
+// of the shaping inputs 5 ms into a glide starts a new level transition, and drive, bias and
+// shape set out afresh with it, from where they are to their targets in 20 ms, even those whose
+// target stayed: so all three and the makeup arrive together, in the transition's last sample.
+TEST_P (ShapingGlides, StartAfreshWithEveryNewLevelTransition)
+{
+    const auto& c = GetParam();
+    const double fs = 48000.0;
+    const int length = 960;
+    SaturatorSettings s;
+    s.oversamplingFactor = 1;
+    c.start (s);
+    auto a = s;
+    c.first (a);
+    auto b = a;
+    c.second (b);
+
+    ChannelSaturator sat;
+    sat.prepare (fs, s);
+    const int firstAt = 480, secondAt = firstAt + 240, n = secondAt + length + 240;
+    const double level = 0.01;
+    std::vector<double> out ((size_t) n), makeup ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        if (i == firstAt)
+            sat.setSettings (a);
+        if (i == secondAt)
+            sat.setSettings (b);
+        double v = level;
+        sat.process (&v, 1, nullptr);
+        out[(size_t) i] = v;
+        makeup[(size_t) i] = sat.getMakeup().makeupCurrent;
+    }
+
+    auto path = [&] (double (*of) (const SaturatorSettings&))
+    { return glidePath (of (s), { { firstAt, of (a) }, { secondAt, of (b) } }, length, n); };
+    const auto drive = path (driveGain);
+    const auto bias = path (effectiveBias);
+    const auto shape = path (effectiveShape);
+
+    const double R = 1.0 - 2.0 * pi * 10.0 / fs;
+    double in1 = 0.0, out1 = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double shaped = out[(size_t) i] - R * out1 + in1;
+        in1 = shaped;
+        out1 = out[(size_t) i];
+        const double k = curveExponent (shape[(size_t) i]);
+        const double h = 0.6 * bias[(size_t) i];
+        const double expected = makeup[(size_t) i] * (curve (level * drive[(size_t) i] + h, k) - curve (h, k));
+        ASSERT_NEAR (shaped, expected, 1e-9 * std::abs (expected)) << "sample " << i;
+    }
+
+    const double target = sat.getMakeup().makeupTarget;
+    int arrived = secondAt;
+    while (arrived < n && makeup[(size_t) arrived] != target)
+        ++arrived;
+    EXPECT_EQ (arrived, secondAt + length - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Changes, ShapingGlides,
+    ::testing::Values (RestartCase { "driveThenBias", [] (SaturatorSettings&) {},
+                                     [] (SaturatorSettings& s) { s.drive = 18.0; },
+                                     [] (SaturatorSettings& s) { s.bias = 0.5; } },
+                       RestartCase { "biasThenDrive", [] (SaturatorSettings& s) { s.drive = 6.0; },
+                                     [] (SaturatorSettings& s) { s.bias = -0.6; },
+                                     [] (SaturatorSettings& s) { s.drive = 15.0; } },
+                       RestartCase { "shapeThenBias", [] (SaturatorSettings& s) { s.drive = 12.0; },
+                                     [] (SaturatorSettings& s) { s.shape = 0.7; },
+                                     [] (SaturatorSettings& s) { s.bias = 0.3; } }),
+    [] (const auto& testInfo) { return testInfo.param.name; });
