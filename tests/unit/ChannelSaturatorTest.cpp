@@ -1,6 +1,6 @@
 // The channel's signal properties: dry alignment, mix and output gain, silence, level holding
-// across settings changes, ducking, damping, reset, block-size independence and the reuse
-// of the other channel's level analysis.
+// across settings changes, the glides of the shaping controls, ducking, damping, reset,
+// block-size independence and the reuse of the other channel's level analysis.
 
 #include "SaturatorReference.h"
 
@@ -348,56 +348,6 @@ INSTANTIATE_TEST_SUITE_P (
         ChangeCase { "outGain", [] (SaturatorSettings& s) { s.outGain = -18.0; }, [] (SaturatorSettings& s) { s.outGain = 18.0; } }),
     [] (const auto& testInfo) { return testInfo.param.name; });
 
-//==============================================================================
-// The second channel may take the first channel's analysis; whether it does must not be audible.
-TEST (ChannelSaturator, ReusingTheOtherChannelsAnalysisChangesNothing)
-{
-    const double fs = 48000.0;
-    std::vector<SaturatorSettings> sequence;
-    auto s = defaults();
-    sequence.push_back (s);
-    s.drive = 24.0;
-    sequence.push_back (s);
-    s.mix = 0.5; // no new analysis
-    sequence.push_back (s);
-    s.shape = 0.6;
-    s.groovePosition = 0.2;
-    sequence.push_back (s);
-    s.drive = 3.0;
-    sequence.push_back (s);
-
-    ChannelSaturator first, second, alone;
-    for (auto* c : { &first, &second, &alone })
-        c->prepare (fs, sequence[0]);
-
-    const auto input = sine ((int) sequence.size() * 600, 300.0, fs, 0.5);
-    for (size_t step = 1; step < sequence.size(); ++step)
-    {
-        first.setSettings (sequence[step]);
-        second.setSettings (sequence[step], &first);
-        alone.setSettings (sequence[step]);
-        // Changes 5 ms apart, so some arrive mid-glide.
-        std::vector<double> a (input.begin() + (long) (step * 240), input.begin() + (long) (step * 240 + 240));
-        auto b = a, c = a;
-        first.process (a.data(), (int) a.size(), nullptr);
-        second.process (b.data(), (int) b.size(), nullptr);
-        alone.process (c.data(), (int) c.size(), nullptr);
-        for (size_t i = 0; i < a.size(); ++i)
-        {
-            ASSERT_EQ (b[i], c[i]) << "step " << step << ", sample " << i;
-            ASSERT_EQ (a[i], c[i]) << "step " << step << ", sample " << i;
-        }
-    }
-
-    // A reference whose shaping inputs differ is not taken.
-    auto other = sequence.back();
-    other.drive = 40.0;
-    second.setSettings (other, &first);
-    alone.setSettings (other);
-    EXPECT_EQ (second.getMakeup().makeupTarget, alone.getMakeup().makeupTarget);
-    EXPECT_NE (second.getMakeup().makeupTarget, first.getMakeup().makeupTarget);
-}
-
 TEST (ChannelSaturator, OnlyShapingInputsStartANewLevelTransition)
 {
     const double fs = 48000.0;
@@ -692,4 +642,201 @@ INSTANTIATE_TEST_SUITE_P (
                        RestartCase { "shapeThenBias", [] (SaturatorSettings& s) { s.drive = 12.0; },
                                      [] (SaturatorSettings& s) { s.shape = 0.7; },
                                      [] (SaturatorSettings& s) { s.bias = 0.3; } }),
+    [] (const auto& testInfo) { return testInfo.param.name; });
+
+//==============================================================================
+namespace
+{
+// A reference channel, a `second` channel that is always given it, and a channel `alone` with
+// the second's history that is never given one. Whatever the reference has been through,
+// the second must end up exactly where the lone channel does.
+struct ReuseHarness
+{
+    double fs = 48000.0;
+    ChannelSaturator reference, second, alone;
+    std::vector<double> input = noise (48000, 31, 0.5);
+    size_t position = 0;
+
+    std::vector<double> next (int n)
+    {
+        std::vector<double> x (input.begin() + (long) position, input.begin() + (long) position + n);
+        position += (size_t) n;
+        return x;
+    }
+
+    void setReference (const SaturatorSettings& s) { reference.setSettings (s); }
+
+    void setSecond (const SaturatorSettings& s)
+    {
+        second.setSettings (s, &reference);
+        alone.setSettings (s);
+        const auto& a = second.getMakeup();
+        const auto& b = alone.getMakeup();
+        EXPECT_EQ (a.makeupTable, b.makeupTable);
+        EXPECT_EQ (a.makeupCurrent, b.makeupCurrent);
+        EXPECT_EQ (a.makeupTarget, b.makeupTarget);
+        EXPECT_EQ (a.makeupStartDrive, b.makeupStartDrive);
+        EXPECT_EQ (a.makeupLogRatio, b.makeupLogRatio);
+        EXPECT_EQ (a.makeupRemaining, b.makeupRemaining);
+        EXPECT_EQ (a.makeupFollowsDrive, b.makeupFollowsDrive);
+    }
+
+    // Both channels take every change, the reference first, as the processor pushes them.
+    void push (const SaturatorSettings& s)
+    {
+        setReference (s);
+        setSecond (s);
+    }
+
+    void runReference (int n)
+    {
+        auto x = next (n);
+        reference.process (x.data(), n, nullptr);
+    }
+
+    void runSecond (int n)
+    {
+        auto x = next (n);
+        auto y = x;
+        second.process (x.data(), n, nullptr);
+        alone.process (y.data(), n, nullptr);
+        int firstDifference = -1;
+        for (int i = 0; i < n && firstDifference < 0; ++i)
+            if (x[(size_t) i] != y[(size_t) i])
+                firstDifference = i;
+        EXPECT_EQ (firstDifference, -1) << "given a reference " << x[(size_t) std::max (0, firstDifference)] << ", alone "
+                                        << y[(size_t) std::max (0, firstDifference)];
+    }
+
+    void runBoth (int n)
+    {
+        const size_t at = position;
+        runReference (n);
+        position = at;
+        runSecond (n);
+    }
+};
+
+struct ReuseCase
+{
+    std::string name;
+    std::function<void (ReuseHarness&)> scenario;
+};
+
+std::ostream& operator<< (std::ostream& os, const ReuseCase& c)
+{
+    return os << c.name;
+}
+
+SaturatorSettings changed (std::function<void (SaturatorSettings&)> change)
+{
+    auto s = defaults();
+    change (s);
+    return s;
+}
+
+class ReferenceChannel : public ::testing::TestWithParam<ReuseCase> {};
+} // namespace
+
+TEST_P (ReferenceChannel, MakesNoDifferenceToTheChannelGivenIt)
+{
+    ReuseHarness h;
+    for (auto* c : { &h.reference, &h.second, &h.alone })
+        c->prepare (h.fs, defaults());
+    GetParam().scenario (h);
+    // Play out whatever transitions are still running.
+    h.runSecond (2000);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Histories, ReferenceChannel,
+    ::testing::Values (
+        // Both channels processed together: the second may take everything from the reference.
+        // Changes 5 ms apart, so some arrive mid-glide.
+        ReuseCase { "lockstep",
+                    [] (ReuseHarness& h)
+                    {
+                        auto s = defaults();
+                        s.drive = 24.0;
+                        h.push (s);
+                        h.runBoth (240);
+                        s.mix = 0.5; // no new analysis
+                        h.push (s);
+                        h.runBoth (240);
+                        s.shape = 0.6;
+                        s.groovePosition = 0.2;
+                        h.push (s);
+                        h.runBoth (240);
+                        s.drive = 3.0;
+                        h.push (s);
+                        h.runBoth (240);
+                    } },
+        // As in mono: the second channel takes every change but is not processed, so its
+        // controls stand still while the reference's glide.
+        ReuseCase { "secondNotProcessed",
+                    [] (ReuseHarness& h)
+                    {
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 24.0; }));
+                        h.runReference (240);
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 6.0; s.bias = 0.4; s.shape = 0.3; }));
+                        h.runReference (240);
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 6.0; s.bias = 0.4; s.shape = 0.3; s.tone = 0.5; }));
+                        h.runReference (500);
+                    } },
+        // Only the tone moves, so drive, bias and shape stand still on both; only the gain in
+        // use tells the reference's transition apart.
+        ReuseCase { "secondNotProcessedToneOnly",
+                    [] (ReuseHarness& h)
+                    {
+                        h.push (changed ([] (SaturatorSettings& s) { s.tone = 0.8; }));
+                        h.runReference (240);
+                        h.push (changed ([] (SaturatorSettings& s) { s.tone = -0.4; }));
+                    } },
+        // Level with the second channel but 5 ms into its transition: the second, coming back
+        // from a change of its own to the reference's settings, starts a transition of its own.
+        ReuseCase { "referenceAlreadyUnderWay",
+                    [] (ReuseHarness& h)
+                    {
+                        const auto target = changed ([] (SaturatorSettings& s) { s.drive = 24.0; });
+                        h.push (target);
+                        h.runBoth (240);
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.drive = 24.0; s.tone = 0.5; }));
+                        h.setSecond (target);
+                    } },
+        // The curve is odd, so mirrored biases need the very same gain: the second, settled at
+        // the mirrored bias, uses the reference's gain but glides its bias from elsewhere.
+        ReuseCase { "mirroredBias",
+                    [] (ReuseHarness& h)
+                    {
+                        h.push (changed ([] (SaturatorSettings& s) { s.bias = 0.5; }));
+                        h.runBoth (2000);
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.bias = -0.5; }));
+                        h.runSecond (2000);
+                        h.push (changed ([] (SaturatorSettings& s) { s.bias = 0.5; s.tone = 0.6; }));
+                    } },
+        // The reference holds other shaping inputs: its analysis is not the second's.
+        ReuseCase { "referenceElsewhere",
+                    [] (ReuseHarness& h)
+                    {
+                        h.setReference (changed ([] (SaturatorSettings& s) { s.drive = 30.0; }));
+                        h.runReference (1000);
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.drive = 10.0; }));
+                        h.runSecond (240);
+                        h.setReference (changed ([] (SaturatorSettings& s) { s.drive = 10.0; s.groovePosition = 0.2; }));
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.drive = 10.0; s.tone = 0.2; }));
+                    } },
+        // A reference prepared at another rate weighs the harmonics differently.
+        ReuseCase { "referenceAtOtherRate",
+                    [] (ReuseHarness& h)
+                    {
+                        h.reference.prepare (44100.0, defaults());
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 20.0; s.tone = 1.0; }));
+                    } },
+        // A reference never prepared has no analysis to give.
+        ReuseCase { "referenceNeverPrepared",
+                    [] (ReuseHarness& h)
+                    {
+                        h.reference = ChannelSaturator();
+                        h.setSecond (SaturatorSettings());
+                    } }),
     [] (const auto& testInfo) { return testInfo.param.name; });
