@@ -24,9 +24,11 @@ std::ostream& operator<< (std::ostream& os, const ResponseCase& c)
 }
 
 ResponseCase responseCase (std::string name, double fs, bool cycle, double position, int factor,
-                           double tone = 0.0, double bias = 0.0, double shape = 0.0, double character = 0.0)
+                           double tone = 0.0, double bias = 0.0, double shape = 0.0, double character = 0.0,
+                           double drive = 12.0)
 {
     auto s = defaults();
+    s.drive = drive;
     s.cycleModel = cycle;
     s.groovePosition = position;
     s.oversamplingFactor = factor;
@@ -42,7 +44,8 @@ class SmallSignalResponse : public ::testing::TestWithParam<ResponseCase> {};
 
 // With a tiny input the curve is its slope at the bias point, the pre- and de-emphasis cancel,
 // and what is left is drive · makeup · slope through the DC blocker and the faded groove
-// lowpass, all delayed by the stage latency; the character shelf acts on wet minus dry.
+// lowpass, all delayed by the stage latency; the character shelf acts on wet minus dry. The
+// makeup is the level analysis of the reference tone through the same chain, worked out here.
 TEST_P (SmallSignalResponse, MatchesTheLinearChain)
 {
     const auto& c = GetParam();
@@ -60,8 +63,12 @@ TEST_P (SmallSignalResponse, MatchesTheLinearChain)
     x[0] = impulse;
     run (sat, x, 256);
 
+    const double makeup = makeupGain (s, fs);
+    EXPECT_NEAR (sat.getMakeup().makeupCurrent, makeup, 1e-10 * makeup);
+    EXPECT_EQ (sat.getMakeup().makeupTarget, sat.getMakeup().makeupCurrent);
+
     const double k = curveExponent (effectiveShape (s));
-    const double wetGain = driveGain (s) * sat.getMakeup().makeupCurrent * curveSlope (0.6 * effectiveBias (s), k);
+    const double wetGain = driveGain (s) * makeup * curveSlope (0.6 * effectiveBias (s), k);
 
     for (double f : { 40.0, 200.0, 1000.0, 2000.0, 3000.0, 5000.0, 8000.0, 12000.0, 16000.0, 18000.0 })
     {
@@ -92,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P (
                        responseCase ("toneBiasShape", 48000.0, true, 0.4, 4, 1.0, 0.3, 0.5),
                        responseCase ("negativeToneBias", 48000.0, false, 0.6, 8, -1.0, -0.7, 0.8),
                        responseCase ("characterUp", 48000.0, true, 0.5, 4, 0.0, 0.0, 0.0, 1.0),
-                       responseCase ("characterDown", 44100.0, false, 0.2, 2, 0.5, 0.2, 0.3, -0.6)),
+                       responseCase ("characterDown", 44100.0, false, 0.2, 2, 0.5, 0.2, 0.3, -0.6),
+                       // Inside the groove lowpass's fade-in, driven hard so that the upper
+                       // harmonics the faded lowpass weighs carry much of the level.
+                       responseCase ("cycleFadeHard", 44100.0, true, 0.01, 4, 0.0, 0.0, 1.0, 0.0, 40.0),
+                       responseCase ("originalFadeHard", 48000.0, false, 0.04, 2, 0.5, 0.3, 0.8, 0.0, 36.0),
+                       responseCase ("originalFadeSoft", 44100.0, false, 0.02, 1, -0.5, -0.2, 0.0, 0.4, 24.0)),
     [] (const auto& testInfo) { return testInfo.param.name; });
 
 //==============================================================================
@@ -353,3 +365,100 @@ TEST (BandMeters, RestAtZeroWithoutAirAndClearWhenAirReachesZero)
     for (int band = 0; band < ChannelSaturator::numBands; ++band)
         EXPECT_EQ (sat.getBandMeanSquare (band), 0.0) << "band " << band;
 }
+
+//==============================================================================
+namespace
+{
+struct CharacterGlideCase
+{
+    std::string name;
+    double sampleRate;
+    int factor;
+    double from;
+    std::vector<GlideChange> changes;
+};
+
+std::ostream& operator<< (std::ostream& os, const CharacterGlideCase& c)
+{
+    return os << c.name;
+}
+
+class CharacterGlide : public ::testing::TestWithParam<CharacterGlideCase> {};
+} // namespace
+
+// While "character" glides, the shelf on the added distortion is designed anew every sample
+// for the glide's value, 9·value dB at 3 kHz. A twin channel at character 0 (the shelf faded
+// out) gives the wet signal the shelf sees, and the dry signal is the input delayed by the
+// latency, so the expected output is dry + shelf(wet − dry) run here with per-sample
+// coefficients, faded by the character's on/off glide where that moves too.
+TEST_P (CharacterGlide, RedesignsTheShelfForEverySampleOfTheGlide)
+{
+    const auto& c = GetParam();
+    const double fs = c.sampleRate;
+    const int length = (int) std::lround (0.02 * fs);
+    const int latency = latencyFor (fs, c.factor);
+    const int n = c.changes.back().at + 2 * length;
+
+    auto s = defaults();
+    s.oversamplingFactor = c.factor;
+    s.groovePosition = 0.3;
+    s.bias = 0.2;
+    s.character = c.from;
+    auto bareSettings = s;
+    bareSettings.character = 0.0;
+
+    ChannelSaturator shaped, bare;
+    shaped.prepare (fs, s);
+    bare.prepare (fs, bareSettings);
+    ASSERT_EQ (shaped.getLatencySamples(), latency);
+
+    const auto input = noise (n, 17, 0.5);
+    auto out = input, wet = input;
+    int done = 0;
+    for (const auto& change : c.changes)
+    {
+        shaped.process (out.data() + done, change.at - done, nullptr);
+        s.character = change.target;
+        shaped.setSettings (s);
+        done = change.at;
+    }
+    shaped.process (out.data() + done, n - done, nullptr);
+    run (bare, wet, 128);
+
+    // The on/off glide moves only when the shelf switches between off and on.
+    std::vector<GlideChange> onChanges;
+    double on = c.from != 0.0 ? 1.0 : 0.0;
+    for (const auto& change : c.changes)
+    {
+        const double target = change.target != 0.0 ? 1.0 : 0.0;
+        if (target != on)
+            onChanges.push_back ({ change.at, target });
+        on = target;
+    }
+    const auto value = glidePath (c.from, c.changes, length, n);
+    const auto fade = glidePath (c.from != 0.0 ? 1.0 : 0.0, onChanges, length, n);
+
+    double x1 = 0.0, y1 = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double dry = i >= latency ? input[(size_t) (i - latency)] : 0.0;
+        const double w = wet[(size_t) i];
+        const auto k = shelfCoefficients (fs, 3000.0, 9.0 * value[(size_t) i]);
+        const double e = w - dry;
+        const double shelved = k.b0 * e + k.b1 * x1 - k.a1 * y1;
+        x1 = e;
+        y1 = shelved;
+        const double q = fade[(size_t) i];
+        const double expected = w + (dry + shelved - w) * q;
+        ASSERT_NEAR (out[(size_t) i], expected, 1e-9) << "sample " << i << ", character " << value[(size_t) i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Glides, CharacterGlide,
+    ::testing::Values (CharacterGlideCase { "up", 48000.0, 4, -0.8, { { 4800, 0.9 } } },
+                       CharacterGlideCase { "fullSweepDown", 44100.0, 1, 1.0, { { 3000, -1.0 } } },
+                       CharacterGlideCase { "retargetMidGlide", 48000.0, 2, 0.3, { { 4000, -0.6 }, { 4300, 0.8 } } },
+                       CharacterGlideCase { "switchOnThenTurn", 48000.0, 8, 0.0, { { 2400, 0.7 }, { 2640, -0.5 } } },
+                       CharacterGlideCase { "switchOff", 44100.0, 2, 0.6, { { 2000, 0.0 } } }),
+    [] (const auto& testInfo) { return testInfo.param.name; });

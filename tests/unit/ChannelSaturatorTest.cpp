@@ -1,6 +1,6 @@
 // The channel's signal properties: dry alignment, mix and output gain, silence, level holding
-// across settings changes, ducking, damping, reset, block-size independence and the reuse
-// of the other channel's level analysis.
+// across settings changes, the glides of the shaping controls, ducking, damping, reset,
+// block-size independence and the reuse of the other channel's level analysis.
 
 #include "SaturatorReference.h"
 
@@ -172,6 +172,22 @@ const auto changeCases = ::testing::Values (
                      s.cycleModel = false;
                      s.groovePosition = 0.9;
                  } },
+    ChangeCase { "intoTheFade", [] (SaturatorSettings& s) { s.groovePosition = 0.0; },
+                 [] (SaturatorSettings& s) { s.groovePosition = 0.03; } },
+    ChangeCase { "withinTheFade",
+                 [] (SaturatorSettings& s)
+                 {
+                     s.cycleModel = false;
+                     s.groovePosition = 0.01;
+                     s.drive = 30.0;
+                 },
+                 [] (SaturatorSettings& s)
+                 {
+                     s.cycleModel = false;
+                     s.groovePosition = 0.045;
+                     s.drive = 30.0;
+                     s.shape = 1.0;
+                 } },
     ChangeCase { "modelSwitch", [] (SaturatorSettings& s) { s.groovePosition = 0.6; },
                  [] (SaturatorSettings& s)
                  {
@@ -331,56 +347,6 @@ INSTANTIATE_TEST_SUITE_P (
         ChangeCase { "mix", [] (SaturatorSettings& s) { s.mix = 1.0; }, [] (SaturatorSettings& s) { s.mix = 0.0; } },
         ChangeCase { "outGain", [] (SaturatorSettings& s) { s.outGain = -18.0; }, [] (SaturatorSettings& s) { s.outGain = 18.0; } }),
     [] (const auto& testInfo) { return testInfo.param.name; });
-
-//==============================================================================
-// The second channel may take the first channel's analysis; whether it does must not be audible.
-TEST (ChannelSaturator, ReusingTheOtherChannelsAnalysisChangesNothing)
-{
-    const double fs = 48000.0;
-    std::vector<SaturatorSettings> sequence;
-    auto s = defaults();
-    sequence.push_back (s);
-    s.drive = 24.0;
-    sequence.push_back (s);
-    s.mix = 0.5; // no new analysis
-    sequence.push_back (s);
-    s.shape = 0.6;
-    s.groovePosition = 0.2;
-    sequence.push_back (s);
-    s.drive = 3.0;
-    sequence.push_back (s);
-
-    ChannelSaturator first, second, alone;
-    for (auto* c : { &first, &second, &alone })
-        c->prepare (fs, sequence[0]);
-
-    const auto input = sine ((int) sequence.size() * 600, 300.0, fs, 0.5);
-    for (size_t step = 1; step < sequence.size(); ++step)
-    {
-        first.setSettings (sequence[step]);
-        second.setSettings (sequence[step], &first);
-        alone.setSettings (sequence[step]);
-        // Changes 5 ms apart, so some arrive mid-glide.
-        std::vector<double> a (input.begin() + (long) (step * 240), input.begin() + (long) (step * 240 + 240));
-        auto b = a, c = a;
-        first.process (a.data(), (int) a.size(), nullptr);
-        second.process (b.data(), (int) b.size(), nullptr);
-        alone.process (c.data(), (int) c.size(), nullptr);
-        for (size_t i = 0; i < a.size(); ++i)
-        {
-            ASSERT_EQ (b[i], c[i]) << "step " << step << ", sample " << i;
-            ASSERT_EQ (a[i], c[i]) << "step " << step << ", sample " << i;
-        }
-    }
-
-    // A reference whose shaping inputs differ is not taken.
-    auto other = sequence.back();
-    other.drive = 40.0;
-    second.setSettings (other, &first);
-    alone.setSettings (other);
-    EXPECT_EQ (second.getMakeup().makeupTarget, alone.getMakeup().makeupTarget);
-    EXPECT_NE (second.getMakeup().makeupTarget, first.getMakeup().makeupTarget);
-}
 
 TEST (ChannelSaturator, OnlyShapingInputsStartANewLevelTransition)
 {
@@ -583,3 +549,294 @@ INSTANTIATE_TEST_SUITE_P (Levels, Damping,
                                              DampingCase { 0.5, 8000.0, 0.25, false },
                                              DampingCase { 1.0, 8000.0, 0.04, false },
                                              DampingCase { 1.0, 100.0, 0.3, false }));
+
+//==============================================================================
+namespace
+{
+struct RestartCase
+{
+    std::string name;
+    std::function<void (SaturatorSettings&)> start;
+    std::function<void (SaturatorSettings&)> first;
+    std::function<void (SaturatorSettings&)> second;
+};
+
+std::ostream& operator<< (std::ostream& os, const RestartCase& c)
+{
+    return os << c.name;
+}
+
+class ShapingGlides : public ::testing::TestWithParam<RestartCase> {};
+} // namespace
+
+// With everything around the curve at rest (1x, no tone, groove, damping, air or character,
+// full mix) the channel is the DC blocker after makeup · (f(x·X + h) − f(h)). Fed a constant,
+// with the blocker undone, it shows drive X, bias h and shape sample by sample. A second change
+// of the shaping inputs 5 ms into a glide starts a new level transition, and drive, bias and
+// shape set out afresh with it, from where they are to their targets in 20 ms, even those whose
+// target stayed: so all three and the makeup arrive together, in the transition's last sample.
+TEST_P (ShapingGlides, StartAfreshWithEveryNewLevelTransition)
+{
+    const auto& c = GetParam();
+    const double fs = 48000.0;
+    const int length = 960;
+    SaturatorSettings s;
+    s.oversamplingFactor = 1;
+    c.start (s);
+    auto a = s;
+    c.first (a);
+    auto b = a;
+    c.second (b);
+
+    ChannelSaturator sat;
+    sat.prepare (fs, s);
+    const int firstAt = 480, secondAt = firstAt + 240, n = secondAt + length + 240;
+    const double level = 0.01;
+    std::vector<double> out ((size_t) n), makeup ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        if (i == firstAt)
+            sat.setSettings (a);
+        if (i == secondAt)
+            sat.setSettings (b);
+        double v = level;
+        sat.process (&v, 1, nullptr);
+        out[(size_t) i] = v;
+        makeup[(size_t) i] = sat.getMakeup().makeupCurrent;
+    }
+
+    auto path = [&] (double (*of) (const SaturatorSettings&))
+    { return glidePath (of (s), { { firstAt, of (a) }, { secondAt, of (b) } }, length, n); };
+    const auto drive = path (driveGain);
+    const auto bias = path (effectiveBias);
+    const auto shape = path (effectiveShape);
+
+    const double R = 1.0 - 2.0 * pi * 10.0 / fs;
+    double in1 = 0.0, out1 = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double shaped = out[(size_t) i] - R * out1 + in1;
+        in1 = shaped;
+        out1 = out[(size_t) i];
+        const double k = curveExponent (shape[(size_t) i]);
+        const double h = 0.6 * bias[(size_t) i];
+        const double expected = makeup[(size_t) i] * (curve (level * drive[(size_t) i] + h, k) - curve (h, k));
+        ASSERT_NEAR (shaped, expected, 1e-9 * std::abs (expected)) << "sample " << i;
+    }
+
+    const double target = sat.getMakeup().makeupTarget;
+    int arrived = secondAt;
+    while (arrived < n && makeup[(size_t) arrived] != target)
+        ++arrived;
+    EXPECT_EQ (arrived, secondAt + length - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Changes, ShapingGlides,
+    ::testing::Values (RestartCase { "driveThenBias", [] (SaturatorSettings&) {},
+                                     [] (SaturatorSettings& s) { s.drive = 18.0; },
+                                     [] (SaturatorSettings& s) { s.bias = 0.5; } },
+                       RestartCase { "biasThenDrive", [] (SaturatorSettings& s) { s.drive = 6.0; },
+                                     [] (SaturatorSettings& s) { s.bias = -0.6; },
+                                     [] (SaturatorSettings& s) { s.drive = 15.0; } },
+                       RestartCase { "shapeThenBias", [] (SaturatorSettings& s) { s.drive = 12.0; },
+                                     [] (SaturatorSettings& s) { s.shape = 0.7; },
+                                     [] (SaturatorSettings& s) { s.bias = 0.3; } }),
+    [] (const auto& testInfo) { return testInfo.param.name; });
+
+//==============================================================================
+namespace
+{
+// A reference channel, a `second` channel that is always given it, and a channel `alone` with
+// the second's history that is never given one. Whatever the reference has been through,
+// the second must end up exactly where the lone channel does.
+struct ReuseHarness
+{
+    double fs = 48000.0;
+    ChannelSaturator reference, second, alone;
+    std::vector<double> input = noise (48000, 31, 0.5);
+    size_t position = 0;
+
+    std::vector<double> next (int n)
+    {
+        std::vector<double> x (input.begin() + (long) position, input.begin() + (long) position + n);
+        position += (size_t) n;
+        return x;
+    }
+
+    void setReference (const SaturatorSettings& s) { reference.setSettings (s); }
+
+    void setSecond (const SaturatorSettings& s)
+    {
+        second.setSettings (s, &reference);
+        alone.setSettings (s);
+        const auto& a = second.getMakeup();
+        const auto& b = alone.getMakeup();
+        EXPECT_EQ (a.makeupTable, b.makeupTable);
+        EXPECT_EQ (a.makeupCurrent, b.makeupCurrent);
+        EXPECT_EQ (a.makeupTarget, b.makeupTarget);
+        EXPECT_EQ (a.makeupStartDrive, b.makeupStartDrive);
+        EXPECT_EQ (a.makeupLogRatio, b.makeupLogRatio);
+        EXPECT_EQ (a.makeupRemaining, b.makeupRemaining);
+        EXPECT_EQ (a.makeupFollowsDrive, b.makeupFollowsDrive);
+    }
+
+    // Both channels take every change, the reference first, as the processor pushes them.
+    void push (const SaturatorSettings& s)
+    {
+        setReference (s);
+        setSecond (s);
+    }
+
+    void runReference (int n)
+    {
+        auto x = next (n);
+        reference.process (x.data(), n, nullptr);
+    }
+
+    void runSecond (int n)
+    {
+        auto x = next (n);
+        auto y = x;
+        second.process (x.data(), n, nullptr);
+        alone.process (y.data(), n, nullptr);
+        int firstDifference = -1;
+        for (int i = 0; i < n && firstDifference < 0; ++i)
+            if (x[(size_t) i] != y[(size_t) i])
+                firstDifference = i;
+        EXPECT_EQ (firstDifference, -1) << "given a reference " << x[(size_t) std::max (0, firstDifference)] << ", alone "
+                                        << y[(size_t) std::max (0, firstDifference)];
+    }
+
+    void runBoth (int n)
+    {
+        const size_t at = position;
+        runReference (n);
+        position = at;
+        runSecond (n);
+    }
+};
+
+struct ReuseCase
+{
+    std::string name;
+    std::function<void (ReuseHarness&)> scenario;
+};
+
+std::ostream& operator<< (std::ostream& os, const ReuseCase& c)
+{
+    return os << c.name;
+}
+
+SaturatorSettings changed (std::function<void (SaturatorSettings&)> change)
+{
+    auto s = defaults();
+    change (s);
+    return s;
+}
+
+class ReferenceChannel : public ::testing::TestWithParam<ReuseCase> {};
+} // namespace
+
+TEST_P (ReferenceChannel, MakesNoDifferenceToTheChannelGivenIt)
+{
+    ReuseHarness h;
+    for (auto* c : { &h.reference, &h.second, &h.alone })
+        c->prepare (h.fs, defaults());
+    GetParam().scenario (h);
+    // Play out whatever transitions are still running.
+    h.runSecond (2000);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Histories, ReferenceChannel,
+    ::testing::Values (
+        // Both channels processed together: the second may take everything from the reference.
+        // Changes 5 ms apart, so some arrive mid-glide.
+        ReuseCase { "lockstep",
+                    [] (ReuseHarness& h)
+                    {
+                        auto s = defaults();
+                        s.drive = 24.0;
+                        h.push (s);
+                        h.runBoth (240);
+                        s.mix = 0.5; // no new analysis
+                        h.push (s);
+                        h.runBoth (240);
+                        s.shape = 0.6;
+                        s.groovePosition = 0.2;
+                        h.push (s);
+                        h.runBoth (240);
+                        s.drive = 3.0;
+                        h.push (s);
+                        h.runBoth (240);
+                    } },
+        // As in mono: the second channel takes every change but is not processed, so its
+        // controls stand still while the reference's glide.
+        ReuseCase { "secondNotProcessed",
+                    [] (ReuseHarness& h)
+                    {
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 24.0; }));
+                        h.runReference (240);
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 6.0; s.bias = 0.4; s.shape = 0.3; }));
+                        h.runReference (240);
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 6.0; s.bias = 0.4; s.shape = 0.3; s.tone = 0.5; }));
+                        h.runReference (500);
+                    } },
+        // Only the tone moves, so drive, bias and shape stand still on both; only the gain in
+        // use tells the reference's transition apart.
+        ReuseCase { "secondNotProcessedToneOnly",
+                    [] (ReuseHarness& h)
+                    {
+                        h.push (changed ([] (SaturatorSettings& s) { s.tone = 0.8; }));
+                        h.runReference (240);
+                        h.push (changed ([] (SaturatorSettings& s) { s.tone = -0.4; }));
+                    } },
+        // Level with the second channel but 5 ms into its transition: the second, coming back
+        // from a change of its own to the reference's settings, starts a transition of its own.
+        ReuseCase { "referenceAlreadyUnderWay",
+                    [] (ReuseHarness& h)
+                    {
+                        const auto target = changed ([] (SaturatorSettings& s) { s.drive = 24.0; });
+                        h.push (target);
+                        h.runBoth (240);
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.drive = 24.0; s.tone = 0.5; }));
+                        h.setSecond (target);
+                    } },
+        // The curve is odd, so mirrored biases need the very same gain: the second, settled at
+        // the mirrored bias, uses the reference's gain but glides its bias from elsewhere.
+        ReuseCase { "mirroredBias",
+                    [] (ReuseHarness& h)
+                    {
+                        h.push (changed ([] (SaturatorSettings& s) { s.bias = 0.5; }));
+                        h.runBoth (2000);
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.bias = -0.5; }));
+                        h.runSecond (2000);
+                        h.push (changed ([] (SaturatorSettings& s) { s.bias = 0.5; s.tone = 0.6; }));
+                    } },
+        // The reference holds other shaping inputs: its analysis is not the second's.
+        ReuseCase { "referenceElsewhere",
+                    [] (ReuseHarness& h)
+                    {
+                        h.setReference (changed ([] (SaturatorSettings& s) { s.drive = 30.0; }));
+                        h.runReference (1000);
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.drive = 10.0; }));
+                        h.runSecond (240);
+                        h.setReference (changed ([] (SaturatorSettings& s) { s.drive = 10.0; s.groovePosition = 0.2; }));
+                        h.setSecond (changed ([] (SaturatorSettings& s) { s.drive = 10.0; s.tone = 0.2; }));
+                    } },
+        // A reference prepared at another rate weighs the harmonics differently.
+        ReuseCase { "referenceAtOtherRate",
+                    [] (ReuseHarness& h)
+                    {
+                        h.reference.prepare (44100.0, defaults());
+                        h.push (changed ([] (SaturatorSettings& s) { s.drive = 20.0; s.tone = 1.0; }));
+                    } },
+        // A reference never prepared has no analysis to give.
+        ReuseCase { "referenceNeverPrepared",
+                    [] (ReuseHarness& h)
+                    {
+                        h.reference = ChannelSaturator();
+                        h.setSecond (SaturatorSettings());
+                    } }),
+    [] (const auto& testInfo) { return testInfo.param.name; });

@@ -131,6 +131,102 @@ inline Complex fadedGrooveLowpass (const SaturatorSettings& s, double f, double 
     return F * onePoleLowpass (f, fs, grooveLowpassCorner (s, fs)) + (1.0 - F);
 }
 
+// Weight of harmonic f after the curve: the de-emphasis (the exact reciprocal of the
+// pre-emphasis shelf) and the faded groove lowpass. The DC blocker is left out; the analysis
+// removes the mean instead.
+inline double harmonicWeight (const SaturatorSettings& s, double f, double fs)
+{
+    return std::abs (fadedGrooveLowpass (s, f, fs) / shelf (f, fs, 2000.0, emphasisDb (s)));
+}
+
+// The level the makeup must restore: one period of a 1 kHz sine at −12 dBFS, sampled at the
+// 1024 midpoints (i + 0.5)·2π/1024, through the drive, the pre-emphasis gain at 1 kHz and the
+// curve; its mean removed, harmonics 1 .. 16 taken by a plain full-period DFT and weighted,
+// everything above the 16th at the 16th's weight. The gain brings that weighted RMS back to
+// the sine's own.
+inline double makeupGain (const SaturatorSettings& s, double fs)
+{
+    const int n = 1024;
+    const double tone = std::pow (10.0, -0.6);
+    const double a = tone * driveGain (s) * std::abs (shelf (1000.0, fs, 2000.0, emphasisDb (s)));
+    const double b = 0.6 * effectiveBias (s);
+    const double k = curveExponent (effectiveShape (s));
+
+    std::vector<double> y ((size_t) n);
+    double mean = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        y[(size_t) i] = curve (a * std::sin ((i + 0.5) * 2.0 * pi / n) + b, k) - curve (b, k);
+        mean += y[(size_t) i] / n;
+    }
+    double meanSquare = 0.0;
+    for (auto& v : y)
+    {
+        v -= mean;
+        meanSquare += v * v / n;
+    }
+
+    double weighted = 0.0, harmonics = 0.0;
+    for (int h = 1; h <= 16; ++h)
+    {
+        Complex c;
+        for (int i = 0; i < n; ++i)
+            c += y[(size_t) i] * std::polar (1.0, -h * (i + 0.5) * 2.0 * pi / n);
+        const double power = std::norm (c * (2.0 / n)) / 2.0;
+        const double w = harmonicWeight (s, 1000.0 * h, fs);
+        weighted += w * w * power;
+        harmonics += power;
+    }
+    const double top = harmonicWeight (s, 16000.0, fs);
+    weighted += top * top * std::max (0.0, meanSquare - harmonics);
+    return tone / std::sqrt (2.0) / std::sqrt (weighted);
+}
+
+// Coefficients (b0, b1, a1) of the first-order shelf above, gainDb at high frequencies.
+struct ShelfCoefficients
+{
+    double b0, b1, a1;
+};
+
+inline ShelfCoefficients shelfCoefficients (double fs, double cornerHz, double gainDb)
+{
+    const double w = 2.0 * pi * cornerHz;
+    const double K = w / std::tan (w / (2.0 * fs));
+    const double g = std::sqrt (std::pow (10.0, gainDb / 20.0));
+    const double a = K * g / w, b = K / (g * w);
+    return { (a + 1.0) / (b + 1.0), (1.0 - a) / (b + 1.0), (1.0 - b) / (b + 1.0) };
+}
+
+// A 20 ms control glide as the channel runs it, sample by sample: each change, given before
+// sample `at`, moves the value from where it is then to the new target in `length` equal steps,
+// the first taken in sample `at`.
+struct GlideChange
+{
+    int at;
+    double target;
+};
+
+inline std::vector<double> glidePath (double start, const std::vector<GlideChange>& changes, int length, int n)
+{
+    std::vector<double> v ((size_t) n, start);
+    double from = start, to = start;
+    int began = 0;
+    size_t next = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        if (next < changes.size() && changes[next].at == i)
+        {
+            from = i > 0 ? v[(size_t) i - 1] : start;
+            to = changes[next].target;
+            began = i;
+            ++next;
+        }
+        const int done = i - began + 1;
+        v[(size_t) i] = done >= length ? to : from + (to - from) * done / length;
+    }
+    return v;
+}
+
 // Constant-peak band-pass, Q = 3, at rate r.
 inline Complex bandPass (double f, double centreHz, double r)
 {
