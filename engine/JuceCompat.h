@@ -1,10 +1,22 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_graphics/juce_graphics.h>
 
 // Forms of newer JUCE APIs that the pinned JUCE 7.0.5 lacks.
 namespace juce_compat
 {
+// Newer JUCE builds a font of a given typeface and height from FontOptions. Here a font made from
+// the typeface keeps it through withHeight (and withExtraKerningFactor), so the font never falls
+// back to a lookup by family name, which would find no installed face of the embedded fonts.
+// A typeface that failed to load gives JUCE's default font at that height instead of a crash.
+inline juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
+{
+    if (typeface == nullptr)
+        return juce::Font (height);
+    return juce::Font (typeface).withHeight (height);
+}
+
 // Newer JUCE asks a processor for its VST3 extensions through getVST3ClientExtensions. The
 // 7.0.5 wrapper instead casts the processor itself to juce::VST3ClientExtensions, so a processor
 // derives from this and names the object that answers, as it would with the newer API.
