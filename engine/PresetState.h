@@ -25,6 +25,21 @@ public:
     // A copy taken under the name lock; safe from any non-audio thread.
     juce::String getPresetName() const;
 
+    // Loads a state tree as a preset: the whole tree is checked first (every child needs a unique,
+    // non-empty "id" and a "value" that is one clean number) and nothing changes when it fails.
+    // Then every parameter is set, one complete host gesture each, to its entry's value or, without
+    // one, to its default, and the state takes the preset name, all as one undo step named
+    // "Initialise preset" for "INIT" and "Load preset" otherwise. Message thread only.
+    bool applyPresetTree (juce::UndoManager* undo, const juce::ValueTree& tree, const juce::String& name);
+
+    // Writes the current state as a new preset file in the folder (created if needed) under the
+    // cleaned name, numbered "(2)", "(3)", ... when the name is taken, and never over another
+    // file; on success the state takes the file's name, with no undo step. A failure comes back
+    // with the message to show and changes nothing. Message thread only.
+    juce::Result savePreset (const juce::File& folder,
+                             const juce::String& requestedName,
+                             const juce::String& extension);
+
     const juce::Identifier stateType;
     juce::CriticalSection stateLock;
     juce::CriticalSection nameLock;
