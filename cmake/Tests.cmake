@@ -14,7 +14,8 @@ target_link_libraries(tarnel_unit_tests PRIVATE TarnelShared GTest::gtest)
 # VST3 host, as a DAW does.
 file(GLOB TARNEL_HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
 add_executable(tarnel_host_tests ${TARNEL_HOST_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
-target_include_directories(tarnel_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# The project root for headers that describe shared test fixtures only; nothing of it is linked.
+target_include_directories(tarnel_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_link_libraries(tarnel_host_tests PRIVATE TarnelHost GTest::gtest)
 add_dependencies(tarnel_host_tests Tarnel_VST3)
 

@@ -1,5 +1,6 @@
 #include "engine/TarnelProcessor.h"
 #include "engine/StateUpgrade.h"
+#include "engine/XmlGuard.h"
 
 #include <cmath>
 
@@ -95,11 +96,12 @@ void TarnelProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnelProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || sizeInBytes <= 0)
         return;
 
+    // The chunk comes from a project file: its text is checked before JUCE's parser sees it.
     // hasTagName would assert on a case mismatch, which is accepted here.
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = quarn::XmlGuard::parseBinary (data, (size_t) sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (presetState.stateType.toString()))
         return;
 

@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "support/HostileXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,18 +18,20 @@ uint32_t littleEndian32 (const uint8_t* p)
 
 // The processor's block ("VC2!", text length, text, zero byte) followed by the wrapper's trailer
 // (a zero 64-bit word, a private-data length of 0, the trailer name), built here from the layout.
-juce::MemoryBlock encodeChunk (const juce::String& xmlText)
+juce::MemoryBlock encodeChunk (const std::string& text)
 {
     juce::MemoryOutputStream out;
     out.write ("VC2!", 4);
-    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
     out.writeByte (0);
     out.writeInt64 (0);
     out.writeInt64 (0);
     out.write (trailerName, std::strlen (trailerName));
     return out.getMemoryBlock();
 }
+
+juce::MemoryBlock encodeChunk (const juce::String& xmlText) { return encodeChunk (xmlText.toStdString()); }
 
 // The XML of a chunk written by the plug-in, checked against the layout on the way.
 std::unique_ptr<juce::XmlElement> decodeChunk (const juce::MemoryBlock& chunk)
@@ -236,6 +239,26 @@ INSTANTIATE_TEST_SUITE_P (
                        return bad;
                    } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+class HostileStateChunk : public HostFixture, public ::testing::WithParamInterface<testsupport::HostileXml> {};
+} // namespace
+
+// A project whose chunk would hang, crash or stall JUCE's parser loads with the plug-in as it was.
+TEST_P (HostileStateChunk, LeavesEveryValueAsItWas)
+{
+    host.setComponentChunk (encodeChunk (GetParam().bytes));
+
+    for (const auto& s : parameterSpecs)
+        EXPECT_NEAR (param (s.id).getValue(), normalisedOf (s, s.defaultValue), 1e-6) << s.id;
+    const auto xml = decodeChunk (host.getComponentChunk());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("mordalePresetName", "INIT"), "INIT");
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileXml, HostileStateChunk, ::testing::ValuesIn (testsupport::hostileXmlCases()),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (StateChunk, OlderStateLoadsUpgraded)
 {

@@ -1,3 +1,4 @@
+#include "support/HostileXml.h"
 #include "support/ProcessorParameters.h"
 #include "engine/ParameterIds.h"
 #include "engine/TarnelProcessor.h"
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +27,17 @@ juce::MemoryBlock chunkOfText (const juce::String& text, uint32_t magic = 0x2132
     out.writeInt ((int) magic);
     out.writeInt ((int) text.getNumBytesAsUTF8());
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+// The same layout around arbitrary bytes, which a juce::String could not carry.
+juce::MemoryBlock chunkOfBytes (const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) bytes.size());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     return out.getMemoryBlock();
 }
@@ -171,6 +185,41 @@ INSTANTIATE_TEST_SUITE_P (
                          return block;
                      } }),
     [] (const auto& info) { return std::string (info.param.name); });
+
+namespace
+{
+std::vector<RejectCase> hostileChunks()
+{
+    std::vector<RejectCase> cases;
+    for (const auto& c : testsupport::hostileXmlCases())
+        cases.push_back ({ c.name, [bytes = c.bytes] { return chunkOfBytes (bytes); } });
+    return cases;
+}
+} // namespace
+
+// Each would hang, crash or stall JUCE's parser, or restore through it; none may change anything.
+INSTANTIATE_TEST_SUITE_P (HostileXml, RejectedChunk, ::testing::ValuesIn (hostileChunks()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// What a hand editor makes of a state still restores: declaration, comments, line breaks,
+// escapes and quotes of either kind.
+TEST_F (StateRestore, HandEditedTextStillRestores)
+{
+    giveItAHistory();
+    restore (processor,
+             chunkOfBytes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                           "<!-- edited by hand -->\r\n"
+                           "<PARAMS mordalePresetName='A &amp; B &lt;&#x31;&gt;'>\r\n"
+                           "  <PARAM id = \"drive\" value = '40'/>\r\n"
+                           "  <!-- <PARAM id=\"mix\" value=\"0\"/> -->\r\n"
+                           "  <PARAM id=\"mix\" value=\"0.25\"></PARAM>\r\n"
+                           "</PARAMS>\r\n"));
+
+    EXPECT_FLOAT_EQ (rawValue (processor, "drive"), 40.0f);
+    EXPECT_FLOAT_EQ (rawValue (processor, "mix"), 0.25f);
+    EXPECT_EQ (state.getPresetName(), "A & B <1>");
+    EXPECT_FALSE (undo.canUndo());
+}
 
 TEST_F (StateRestore, AcceptedChunkReplacesValuesAndNameAndClearsUndo)
 {
