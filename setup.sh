@@ -16,6 +16,7 @@ packages=(
     libmsgpack-cxx-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
+    python3-numpy python3-pil python3-fonttools
 )
 missing=()
 # The fonts come from the npm registry; a machine with its own Node.js keeps its npm.

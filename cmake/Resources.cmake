@@ -29,3 +29,25 @@ juce_add_binary_data(FrameworkFonts
 
 # PUBLIC so that whatever links the library (the tests included) also sees the generated header.
 target_link_libraries(Tarnel PUBLIC FrameworkFonts)
+
+# The product's pictures and drawings. They are made by tools/generate-artwork.py and committed;
+# the build only embeds them. GeistLight.ttf rides along with them rather than with the
+# framework's faces, as no drawing code selects it.
+juce_add_binary_data(ProductAssets
+    HEADER_NAME ProductAssets.h
+    NAMESPACE ProductAssets
+    SOURCES
+        ${CMAKE_SOURCE_DIR}/resources/Tarnel_logo.svg
+        ${CMAKE_SOURCE_DIR}/resources/mordale_footer.svg
+        ${CMAKE_SOURCE_DIR}/resources/panel_charcoal_texture.png
+        ${CMAKE_SOURCE_DIR}/resources/groove_surface.png
+        ${CMAKE_SOURCE_DIR}/resources/groove_lighting.png
+        ${CMAKE_SOURCE_DIR}/resources/fonts/GeistLight.ttf
+        ${CMAKE_SOURCE_DIR}/resources/switch_track.svg
+        ${CMAKE_SOURCE_DIR}/resources/switch_thumb.svg
+        ${CMAKE_SOURCE_DIR}/resources/carved_gemstones.png
+        ${CMAKE_SOURCE_DIR}/resources/product_icon.png
+        ${CMAKE_SOURCE_DIR}/resources/panel_swatch.png
+        ${CMAKE_SOURCE_DIR}/resources/platter_thumbnail.png)
+
+target_link_libraries(Tarnel PUBLIC ProductAssets)
