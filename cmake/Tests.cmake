@@ -42,3 +42,8 @@ add_test(NAME tarnel_host_cli_render
             --set drive=30 --set oversample=8x --out ${CMAKE_BINARY_DIR}/cli-render-test.wav)
 set_tests_properties(tarnel_host_cli_render PROPERTIES
     PASS_REGULAR_EXPRESSION "at 96000 Hz.*latency 10 samples.*wrote")
+
+# The artwork under resources/ is committed, not built: check that it is what the generator makes,
+# so that neither drifts from the other.
+add_test(NAME artwork_generator_reproduces_resources
+    COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/generate-artwork.py --check)
