@@ -21,10 +21,10 @@ juce::PathStrokeType roundStroke (float width)
 }
 } // namespace
 
-LookAndFeel::LookAndFeel()
-    : monoRegular (makeTypeface (FrameworkFonts::GeistMonoRegular_ttf, FrameworkFonts::GeistMonoRegular_ttfSize)),
-      monoMedium (makeTypeface (FrameworkFonts::GeistMonoMedium_ttf, FrameworkFonts::GeistMonoMedium_ttfSize)),
-      semiBold (makeTypeface (FrameworkFonts::GeistSemiBold_ttf, FrameworkFonts::GeistSemiBold_ttfSize))
+LookAndFeel::LookAndFeel() :
+    monoRegular (makeTypeface (FrameworkFonts::GeistMonoRegular_ttf, FrameworkFonts::GeistMonoRegular_ttfSize)),
+    monoMedium (makeTypeface (FrameworkFonts::GeistMonoMedium_ttf, FrameworkFonts::GeistMonoMedium_ttfSize)),
+    semiBold (makeTypeface (FrameworkFonts::GeistSemiBold_ttf, FrameworkFonts::GeistSemiBold_ttfSize))
 {
     // Only takes effect where this look-and-feel is the process-wide default, which a plug-in's
     // never is (instances share the process); the drawing code therefore names its faces itself.
@@ -56,7 +56,8 @@ LookAndFeel::LookAndFeel()
 // The typefaces go in reverse order of their making, before the base.
 LookAndFeel::~LookAndFeel() = default;
 
-void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted, bool)
+void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                                    bool)
 {
     auto b = button.getLocalBounds().toFloat().translated (0.5f, 0.5f);
     b.setSize (juce::jmax (b.getWidth() - 1.0f, 0.0f), juce::jmax (b.getHeight() - 1.0f, 0.0f));
@@ -97,10 +98,7 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, 
     g.strokePath (chevron, roundStroke (1.3f));
 }
 
-juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&)
-{
-    return juce_compat::makeFont (monoRegular, 9.5f);
-}
+juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox&) { return juce_compat::makeFont (monoRegular, 9.5f); }
 
 void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
@@ -113,7 +111,8 @@ juce::Font LookAndFeel::getLabelFont (juce::Label& label)
     return juce_compat::makeFont (monoRegular, label.getFont().getHeight());
 }
 
-void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const float w = (float) juce::jmax (width - 6, 0);
     const float h = (float) juce::jmax (height - 6, 0);
@@ -135,7 +134,8 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     g.strokePath (track, roundStroke (lw));
 
     juce::Path value;
-    value.addCentredArc (cx, cy, ra, ra, 0.0f, rotaryStartAngle, rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle), true);
+    value.addCentredArc (cx, cy, ra, ra, 0.0f, rotaryStartAngle,
+                         rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle), true);
     g.setColour (slider.findColour (juce::Slider::rotarySliderFillColourId, false));
     g.strokePath (value, roundStroke (lw));
 
@@ -155,13 +155,14 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, 
     g.drawText (slider.getTextFromValue (slider.getValue()), disc, juce::Justification::centred, true);
 }
 
-void drawBarBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, bool roundLeft, bool roundRight, bool pressed)
+void drawBarBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize, bool roundLeft,
+                        bool roundRight, bool pressed)
 {
     constexpr float rim = 0.6f;
 
     juce::Path outer;
-    outer.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), cornerSize, cornerSize,
-                               roundLeft, roundRight, roundLeft, roundRight);
+    outer.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), cornerSize,
+                               cornerSize, roundLeft, roundRight, roundLeft, roundRight);
     g.setColour (Palette::inset);
     g.fillPath (outer);
 
@@ -181,14 +182,16 @@ void drawBarBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float 
     // A gradient over no height has no direction; an empty face is simply not drawn.
     if (fh > 0.0f && fw > 0.0f)
     {
-        juce::ColourGradient face = pressed ? juce::ColourGradient::vertical (Palette::barPressedTop, ft, Palette::barPressedBottom, ft + fh)
-                                            : juce::ColourGradient::vertical (Palette::barTop, ft, Palette::surface, ft + fh);
-        if (! pressed)
+        juce::ColourGradient face =
+            pressed ? juce::ColourGradient::vertical (Palette::barPressedTop, ft, Palette::barPressedBottom, ft + fh)
+                    : juce::ColourGradient::vertical (Palette::barTop, ft, Palette::surface, ft + fh);
+        if (!pressed)
             face.addColour (0.5, Palette::barMiddle);
 
         const float faceCorner = juce::jmax (cornerSize - rim, 0.0f);
         juce::Path facePath;
-        facePath.addRoundedRectangle (fx, ft, fw, fh, faceCorner, faceCorner, roundLeft, roundRight, roundLeft, roundRight);
+        facePath.addRoundedRectangle (fx, ft, fw, fh, faceCorner, faceCorner, roundLeft, roundRight, roundLeft,
+                                      roundRight);
         g.setGradientFill (face);
         g.fillPath (facePath);
     }
@@ -200,12 +203,12 @@ void drawBarBackground (juce::Graphics& g, juce::Rectangle<float> bounds, float 
     g.setColour (juce::Colours::black.withAlpha (0.4f));
     g.drawLine (lineLeft, ft + fh - 0.5f, lineRight, ft + fh - 0.5f, rim);
 
-    if (! roundRight)
+    if (!roundRight)
     {
         g.setColour (Palette::divider);
         g.fillRect (juce::Rectangle<float> (bounds.getRight() - 1.0f, ft, 1.0f, fh));
     }
-    if (! roundLeft)
+    if (!roundLeft)
     {
         g.setColour (juce::Colours::white.withAlpha (0.04f));
         g.fillRect (juce::Rectangle<float> (bounds.getX(), ft, 1.0f, fh));

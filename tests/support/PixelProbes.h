@@ -14,7 +14,8 @@ namespace probes
 // An image of width x height design units at `scale` pixels per unit, painted by `paint` in units.
 inline juce::Image render (int width, int height, float scale, const std::function<void (juce::Graphics&)>& paint)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     paint (g);
@@ -24,8 +25,10 @@ inline juce::Image render (int width, int height, float scale, const std::functi
 // Per-channel linear mix of two opaque colours, as a gradient between two stops gives it.
 inline juce::Colour mix (juce::Colour a, juce::Colour b, double t)
 {
-    auto channel = [t] (int x, int y) { return (juce::uint8) juce::jlimit (0, 255, (int) std::lround (x + (y - x) * t)); };
-    return juce::Colour (channel (a.getRed(), b.getRed()), channel (a.getGreen(), b.getGreen()), channel (a.getBlue(), b.getBlue()), (juce::uint8) 255);
+    auto channel = [t] (int x, int y)
+    { return (juce::uint8) juce::jlimit (0, 255, (int) std::lround (x + (y - x) * t)); };
+    return juce::Colour (channel (a.getRed(), b.getRed()), channel (a.getGreen(), b.getGreen()),
+                         channel (a.getBlue(), b.getBlue()), (juce::uint8) 255);
 }
 
 // An opaque colour seen through a layer of `over` at coverage `alpha`.
@@ -35,10 +38,7 @@ inline juce::Colour over (juce::Colour below, juce::Colour above, double alpha)
 }
 
 // The pixel as an unpremultiplied colour.
-inline juce::Colour pixel (const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt (x, y);
-}
+inline juce::Colour pixel (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y); }
 
 inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance)
 {
@@ -46,8 +46,9 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
                           actual.getGreen() - expected.getGreen(), actual.getBlue() - expected.getBlue() };
     for (int d : diffs)
         if (std::abs (d) > tolerance)
-            return ::testing::AssertionFailure() << "got " << actual.toDisplayString (true) << ", expected "
-                                                 << expected.toDisplayString (true) << " (tolerance " << tolerance << ")";
+            return ::testing::AssertionFailure()
+                   << "got " << actual.toDisplayString (true) << ", expected " << expected.toDisplayString (true)
+                   << " (tolerance " << tolerance << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -69,5 +70,6 @@ inline int maxDifference (const juce::Image& a, const juce::Image& b)
 }
 } // namespace probes
 
-#define EXPECT_PIXEL(image, x, y, expected, tolerance) \
-    EXPECT_TRUE (probes::near (probes::pixel (image, x, y), expected, tolerance)) << "at pixel (" << (x) << ", " << (y) << ")"
+#define EXPECT_PIXEL(image, x, y, expected, tolerance)                                                                 \
+    EXPECT_TRUE (probes::near (probes::pixel (image, x, y), expected, tolerance))                                      \
+        << "at pixel (" << (x) << ", " << (y) << ")"

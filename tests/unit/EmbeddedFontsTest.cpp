@@ -20,9 +20,12 @@ struct EmbeddedFont
 void PrintTo (const EmbeddedFont& f, std::ostream* os) { *os << f.resourceName; }
 
 const EmbeddedFont embeddedFonts[] = {
-    { "GeistMonoRegular_ttf", FrameworkFonts::GeistMonoRegular_ttf, FrameworkFonts::GeistMonoRegular_ttfSize, 101464, "Geist Mono", "Regular" },
-    { "GeistMonoMedium_ttf", FrameworkFonts::GeistMonoMedium_ttf, FrameworkFonts::GeistMonoMedium_ttfSize, 101552, "Geist Mono", "Medium" },
-    { "GeistSemiBold_ttf", FrameworkFonts::GeistSemiBold_ttf, FrameworkFonts::GeistSemiBold_ttfSize, 90896, "Geist", "SemiBold" },
+    { "GeistMonoRegular_ttf", FrameworkFonts::GeistMonoRegular_ttf, FrameworkFonts::GeistMonoRegular_ttfSize, 101464,
+      "Geist Mono", "Regular" },
+    { "GeistMonoMedium_ttf", FrameworkFonts::GeistMonoMedium_ttf, FrameworkFonts::GeistMonoMedium_ttfSize, 101552,
+      "Geist Mono", "Medium" },
+    { "GeistSemiBold_ttf", FrameworkFonts::GeistSemiBold_ttf, FrameworkFonts::GeistSemiBold_ttfSize, 90896, "Geist",
+      "SemiBold" },
 };
 
 class EmbeddedFontTest : public ::testing::TestWithParam<EmbeddedFont>

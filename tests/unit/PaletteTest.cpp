@@ -21,10 +21,7 @@ class PaletteColour : public ::testing::TestWithParam<NamedColour>
 {
 };
 
-TEST_P (PaletteColour, HasItsArgbValue)
-{
-    EXPECT_EQ (GetParam().colour->getARGB(), GetParam().argb);
-}
+TEST_P (PaletteColour, HasItsArgbValue) { EXPECT_EQ (GetParam().colour->getARGB(), GetParam().argb); }
 
 const NamedColour paletteColours[] = {
     { "textOnAccent", &Palette::textOnAccent, 0xff0f1011 },

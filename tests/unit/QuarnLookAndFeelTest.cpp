@@ -18,8 +18,14 @@ juce::Typeface::Ptr testFace (const char* data, int size)
     return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 }
 
-juce::Typeface::Ptr geistMonoRegular() { return testFace (FrameworkFonts::GeistMonoRegular_ttf, FrameworkFonts::GeistMonoRegular_ttfSize); }
-juce::Typeface::Ptr geistMonoMedium() { return testFace (FrameworkFonts::GeistMonoMedium_ttf, FrameworkFonts::GeistMonoMedium_ttfSize); }
+juce::Typeface::Ptr geistMonoRegular()
+{
+    return testFace (FrameworkFonts::GeistMonoRegular_ttf, FrameworkFonts::GeistMonoRegular_ttfSize);
+}
+juce::Typeface::Ptr geistMonoMedium()
+{
+    return testFace (FrameworkFonts::GeistMonoMedium_ttf, FrameworkFonts::GeistMonoMedium_ttfSize);
+}
 
 juce::Font fontOf (juce::Typeface::Ptr face, float height)
 {
@@ -79,13 +85,27 @@ TEST (QuarnLookAndFeel, LeavesEveryOtherColourIdAtTheDarkScheme)
     quarn::LookAndFeel laf;
     juce::LookAndFeel_V4 plain;
     const int others[] = {
-        juce::ResizableWindow::backgroundColourId, juce::Slider::thumbColourId, juce::Slider::trackColourId,
-        juce::Slider::rotarySliderFillColourId, juce::Slider::rotarySliderOutlineColourId, juce::Slider::textBoxBackgroundColourId,
-        juce::Slider::textBoxOutlineColourId, juce::TextButton::buttonOnColourId, juce::TextButton::textColourOnId,
-        juce::ToggleButton::textColourId, juce::ToggleButton::tickColourId, juce::ComboBox::buttonColourId,
-        juce::ComboBox::focusedOutlineColourId, juce::PopupMenu::headerTextColourId, juce::TooltipWindow::outlineColourId,
-        juce::TextEditor::highlightColourId, juce::TextEditor::highlightedTextColourId, juce::CaretComponent::caretColourId,
-        juce::Label::backgroundColourId, juce::Label::outlineColourId, juce::ScrollBar::thumbColourId,
+        juce::ResizableWindow::backgroundColourId,
+        juce::Slider::thumbColourId,
+        juce::Slider::trackColourId,
+        juce::Slider::rotarySliderFillColourId,
+        juce::Slider::rotarySliderOutlineColourId,
+        juce::Slider::textBoxBackgroundColourId,
+        juce::Slider::textBoxOutlineColourId,
+        juce::TextButton::buttonOnColourId,
+        juce::TextButton::textColourOnId,
+        juce::ToggleButton::textColourId,
+        juce::ToggleButton::tickColourId,
+        juce::ComboBox::buttonColourId,
+        juce::ComboBox::focusedOutlineColourId,
+        juce::PopupMenu::headerTextColourId,
+        juce::TooltipWindow::outlineColourId,
+        juce::TextEditor::highlightColourId,
+        juce::TextEditor::highlightedTextColourId,
+        juce::CaretComponent::caretColourId,
+        juce::Label::backgroundColourId,
+        juce::Label::outlineColourId,
+        juce::ScrollBar::thumbColourId,
     };
     for (int id : others)
         EXPECT_EQ (laf.findColour (id), plain.findColour (id)) << "colour id 0x" << juce::String::toHexString (id);
@@ -110,12 +130,15 @@ TEST (QuarnLookAndFeel, MakesItsThreeFacesFromTheEmbeddedFonts)
 TEST (QuarnLookAndFeel, KeepsWorkingFontsWhenAnotherInstanceIsDestroyed)
 {
     const juce::String text ("Drive 12.5 dB");
-    auto drawWith = [&text] (juce::Font font) {
-        return probes::render (120, 20, 2.0f, [&] (juce::Graphics& g) {
-            g.setColour (juce::Colours::white);
-            g.setFont (font);
-            g.drawText (text, 0, 0, 120, 20, juce::Justification::centredLeft, false);
-        });
+    auto drawWith = [&text] (juce::Font font)
+    {
+        return probes::render (120, 20, 2.0f,
+                               [&] (juce::Graphics& g)
+                               {
+                                   g.setColour (juce::Colours::white);
+                                   g.setFont (font);
+                                   g.drawText (text, 0, 0, 120, 20, juce::Justification::centredLeft, false);
+                               });
     };
     const auto expected = drawWith (fontOf (geistMonoRegular(), 11.0f));
 
@@ -179,12 +202,16 @@ TEST_P (QuarnComboText, LeavesEightPixelsLeftAndTwentyTwoRight)
     box.setSize (GetParam().width, GetParam().height);
     juce::Label label;
     laf.positionComboBoxText (box, label);
-    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (8, 0, juce::jmax (0, GetParam().width - 22), GetParam().height));
+    EXPECT_EQ (label.getBounds(),
+               juce::Rectangle<int> (8, 0, juce::jmax (0, GetParam().width - 22), GetParam().height));
     EXPECT_EQ (label.getFont().getTypefacePtr(), laf.monoRegular);
     EXPECT_FLOAT_EQ (label.getFont().getHeight(), 9.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P (QuarnLookAndFeel, QuarnComboText, ::testing::Values (TextPositionCase { 120, 24 }, TextPositionCase { 120, 60 }, TextPositionCase { 40, 12 }, TextPositionCase { 23, 18 }, TextPositionCase { 300, 7 }));
+INSTANTIATE_TEST_SUITE_P (QuarnLookAndFeel, QuarnComboText,
+                          ::testing::Values (TextPositionCase { 120, 24 }, TextPositionCase { 120, 60 },
+                                             TextPositionCase { 40, 12 }, TextPositionCase { 23, 18 },
+                                             TextPositionCase { 300, 7 }));
 
 //==============================================================================
 TEST (QuarnLookAndFeel, ComboBoxIsASurfacePillWithAChevron)
@@ -193,7 +220,8 @@ TEST (QuarnLookAndFeel, ComboBoxIsASurfacePillWithAChevron)
     juce::ComboBox box;
     box.setSize (120, 24);
 
-    const auto image = probes::render (120, 24, 1.0f, [&] (juce::Graphics& g) { laf.drawComboBox (g, 120, 24, true, 0, 0, 120, 24, box); });
+    const auto image = probes::render (
+        120, 24, 1.0f, [&] (juce::Graphics& g) { laf.drawComboBox (g, 120, 24, true, 0, 0, 120, 24, box); });
     EXPECT_PIXEL (image, 30, 12, Palette::surface, 1);
     // The outline runs along y = 0.5, one pixel thick: pixel row 0 exactly.
     EXPECT_PIXEL (image, 60, 0, Palette::outline, 1);
@@ -202,7 +230,8 @@ TEST (QuarnLookAndFeel, ComboBoxIsASurfacePillWithAChevron)
     EXPECT_EQ (probes::pixel (image, 0, 0).getAlpha(), 0);
 
     // Magnified, the chevron's stroke covers whole pixels: its tip at (width - 11, height / 2 + 1.9).
-    const auto big = probes::render (120, 24, 10.0f, [&] (juce::Graphics& g) { laf.drawComboBox (g, 120, 24, false, 0, 0, 120, 24, box); });
+    const auto big = probes::render (
+        120, 24, 10.0f, [&] (juce::Graphics& g) { laf.drawComboBox (g, 120, 24, false, 0, 0, 120, 24, box); });
     EXPECT_PIXEL (big, 1090, (int) ((12.0f + 1.6f) * 10.0f), Palette::textSecondary, 1);
     EXPECT_PIXEL (big, (int) ((109.0f - 3.0f) * 10.0f), (int) ((12.0f - 1.6f) * 10.0f), Palette::textSecondary, 1);
     EXPECT_PIXEL (big, 1090, (int) ((12.0f - 1.5f) * 10.0f), Palette::surface, 1);
@@ -232,8 +261,10 @@ TEST_P (QuarnToggle, DrawsAPillAndMediumTextOfCappedHeight)
     button.setToggleState (c.on, juce::dontSendNotification);
     button.setColour (juce::TextButton::buttonOnColourId, onColour);
 
-    auto draw = [&] {
-        return probes::render (c.width, c.height, 1.0f, [&] (juce::Graphics& g) { laf.drawToggleButton (g, button, c.highlighted, false); });
+    auto draw = [&]
+    {
+        return probes::render (c.width, c.height, 1.0f,
+                               [&] (juce::Graphics& g) { laf.drawToggleButton (g, button, c.highlighted, false); });
     };
     const auto drawn = draw();
 
@@ -247,23 +278,30 @@ TEST_P (QuarnToggle, DrawsAPillAndMediumTextOfCappedHeight)
     auto expected = draw();
     const juce::Rectangle<float> b (0.5f, 0.5f, (float) c.width - 1.0f, (float) c.height - 1.0f);
     const float textHeight = juce::jmin (0.62f * b.getHeight(), 10.0f);
-    auto withText = [&] (juce::Image image, juce::Font font) {
+    auto withText = [&] (juce::Image image, juce::Font font)
+    {
         juce::Graphics g (image);
         g.setColour (c.on ? Palette::textOnAccent : Palette::textSecondary);
         g.setFont (font);
         g.drawText ("Mix", b, juce::Justification::centred, true);
         return image;
     };
-    EXPECT_LE (probes::maxDifference (drawn, withText (expected.createCopy(), fontOf (geistMonoMedium(), textHeight))), 1);
+    EXPECT_LE (probes::maxDifference (drawn, withText (expected.createCopy(), fontOf (geistMonoMedium(), textHeight))),
+               1);
 
     // The comparison tells faces and heights apart.
-    ASSERT_GT (probes::maxDifference (drawn, withText (expected.createCopy(), fontOf (geistMonoRegular(), textHeight))), 4);
-    ASSERT_GT (probes::maxDifference (drawn, withText (expected.createCopy(), fontOf (geistMonoMedium(), textHeight + 1.5f))), 4);
+    ASSERT_GT (probes::maxDifference (drawn, withText (expected.createCopy(), fontOf (geistMonoRegular(), textHeight))),
+               4);
+    ASSERT_GT (
+        probes::maxDifference (drawn, withText (expected.createCopy(), fontOf (geistMonoMedium(), textHeight + 1.5f))),
+        4);
 }
 
 INSTANTIATE_TEST_SUITE_P (QuarnLookAndFeel, QuarnToggle,
-                          ::testing::Values (ToggleCase { "OffShort", 60, 13, false, false }, ToggleCase { "OffHighlighted", 60, 16, false, true },
-                                             ToggleCase { "OnTallCapped", 90, 40, true, false }, ToggleCase { "OnHighlightedCapped", 90, 24, true, true }));
+                          ::testing::Values (ToggleCase { "OffShort", 60, 13, false, false },
+                                             ToggleCase { "OffHighlighted", 60, 16, false, true },
+                                             ToggleCase { "OnTallCapped", 90, 40, true, false },
+                                             ToggleCase { "OnHighlightedCapped", 90, 24, true, true }));
 
 //==============================================================================
 // A slider laid out so the knob's own numbers are easy to follow.
@@ -299,7 +337,8 @@ struct RotaryGeometry
 // angle from 12 o'clock, at `scale` pixels per unit.
 juce::Point<int> pixelAt (const RotaryGeometry& k, float angle, float radius, float scale)
 {
-    return { (int) std::floor ((k.cx + radius * std::sin (angle)) * scale), (int) std::floor ((k.cy - radius * std::cos (angle)) * scale) };
+    return { (int) std::floor ((k.cx + radius * std::sin (angle)) * scale),
+             (int) std::floor ((k.cy - radius * std::cos (angle)) * scale) };
 }
 
 TEST (QuarnRotary, TrackValueArcAndShadedDisc)
@@ -312,10 +351,15 @@ TEST (QuarnRotary, TrackValueArcAndShadedDisc)
 
     // Four pixels per unit, so that the 1-unit disc outline covers whole pixels.
     const float scale = 4.0f;
-    const auto image = probes::render (size, size, scale, [&] (juce::Graphics& g) {
-        laf.drawRotarySlider (g, 0, 0, size, size, 0.5f, -0.75f * pi, 0.75f * pi, f.slider);
-    });
-    auto at = [&] (float angle, float radius) { auto p = pixelAt (k, angle, radius, scale); return probes::pixel (image, p.x, p.y); };
+    const auto image =
+        probes::render (size, size, scale,
+                        [&] (juce::Graphics& g)
+                        { laf.drawRotarySlider (g, 0, 0, size, size, 0.5f, -0.75f * pi, 0.75f * pi, f.slider); });
+    auto at = [&] (float angle, float radius)
+    {
+        auto p = pixelAt (k, angle, radius, scale);
+        return probes::pixel (image, p.x, p.y);
+    };
 
     // The value arc runs from the start to the top, the track on to the end; nothing at the bottom.
     for (float offset : { -5.5f, 0.0f, 5.5f })
@@ -350,10 +394,15 @@ TEST (QuarnRotary, LineWidthNeverFallsBelowItsFloor)
     ASSERT_FLOAT_EQ (k.lw, 2.2f);
 
     const float scale = 10.0f;
-    const auto image = probes::render (size, size, scale, [&] (juce::Graphics& g) {
-        laf.drawRotarySlider (g, 0, 0, size, size, 0.5f, -0.75f * pi, 0.75f * pi, f.slider);
-    });
-    auto at = [&] (float radius) { auto p = pixelAt (k, 0.5f * pi, radius, scale); return probes::pixel (image, p.x, p.y); };
+    const auto image =
+        probes::render (size, size, scale,
+                        [&] (juce::Graphics& g)
+                        { laf.drawRotarySlider (g, 0, 0, size, size, 0.5f, -0.75f * pi, 0.75f * pi, f.slider); });
+    auto at = [&] (float radius)
+    {
+        auto p = pixelAt (k, 0.5f * pi, radius, scale);
+        return probes::pixel (image, p.x, p.y);
+    };
 
     // At 8.1 units from the centre: inside the 2.2-wide track (7.8 .. 10.0). With 0.12 r = 1.2 it
     // would be the disc, whose edge would then lie at 8.32.
@@ -368,9 +417,10 @@ TEST (QuarnRotary, TinySlidersDrawNothingRatherThanMirroredArcs)
     quarn::LookAndFeel laf;
     for (int size : { 0, 2, 4, 8 })
     {
-        const auto image = probes::render (12, 12, 4.0f, [&] (juce::Graphics& g) {
-            laf.drawRotarySlider (g, 2, 2, size, size, 0.7f, -0.75f * pi, 0.75f * pi, f.slider);
-        });
+        const auto image =
+            probes::render (12, 12, 4.0f,
+                            [&] (juce::Graphics& g)
+                            { laf.drawRotarySlider (g, 2, 2, size, size, 0.7f, -0.75f * pi, 0.75f * pi, f.slider); });
         const auto blank = probes::render (12, 12, 4.0f, [] (juce::Graphics&) {});
         EXPECT_EQ (probes::maxDifference (image, blank), 0) << size;
     }
@@ -396,22 +446,26 @@ TEST_P (QuarnRotaryText, ValueTextHeightIsHeldBetweenNineAndThirteen)
     const RotaryGeometry k (c.size);
     ASSERT_NEAR (juce::jlimit (9.0f, 13.0f, 0.55f * k.rd), c.expectedHeight, 0.01f);
 
-    auto draw = [&] {
-        return probes::render (c.size, c.size, 2.0f, [&] (juce::Graphics& g) {
-            laf.drawRotarySlider (g, 0, 0, c.size, c.size, 0.25f, -0.75f * pi, 0.75f * pi, f.slider);
-        });
+    auto draw = [&]
+    {
+        return probes::render (
+            c.size, c.size, 2.0f,
+            [&] (juce::Graphics& g)
+            { laf.drawRotarySlider (g, 0, 0, c.size, c.size, 0.25f, -0.75f * pi, 0.75f * pi, f.slider); });
     };
     const auto blank = draw();
     f.slider.textFromValueFunction = [] (double) { return juce::String ("4.2"); };
     const auto drawn = draw();
 
-    auto withText = [&] (float height) {
+    auto withText = [&] (float height)
+    {
         auto image = blank.createCopy();
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
         g.setColour (Palette::textPrimary);
         g.setFont (fontOf (geistMonoRegular(), height));
-        g.drawText ("4.2", juce::Rectangle<float> (k.cx - k.rd, k.cy - k.rd, 2.0f * k.rd, 2.0f * k.rd), juce::Justification::centred, true);
+        g.drawText ("4.2", juce::Rectangle<float> (k.cx - k.rd, k.cy - k.rd, 2.0f * k.rd, 2.0f * k.rd),
+                    juce::Justification::centred, true);
         return image;
     };
     EXPECT_LE (probes::maxDifference (drawn, withText (c.expectedHeight)), 1);
@@ -419,7 +473,8 @@ TEST_P (QuarnRotaryText, ValueTextHeightIsHeldBetweenNineAndThirteen)
 }
 
 INSTANTIATE_TEST_SUITE_P (QuarnLookAndFeel, QuarnRotaryText,
-                          ::testing::Values (RotaryTextCase { 40, 9.0f }, RotaryTextCase { 56, 0.55f * 20.8f }, RotaryTextCase { 206, 13.0f }));
+                          ::testing::Values (RotaryTextCase { 40, 9.0f }, RotaryTextCase { 56, 0.55f * 20.8f },
+                                             RotaryTextCase { 206, 13.0f }));
 
 //==============================================================================
 // The face colour of a bar cell at height y (design units), from the gradient's stops.
@@ -428,12 +483,13 @@ juce::Colour barFace (float y, float top, float height, bool pressed)
     const double p = juce::jlimit (0.0, 1.0, (double) ((y - top) / height));
     if (pressed)
         return probes::mix (Palette::barPressedTop, Palette::barPressedBottom, p);
-    return p < 0.5 ? probes::mix (Palette::barTop, Palette::barMiddle, p / 0.5) : probes::mix (Palette::barMiddle, Palette::surface, (p - 0.5) / 0.5);
+    return p < 0.5 ? probes::mix (Palette::barTop, Palette::barMiddle, p / 0.5)
+                   : probes::mix (Palette::barMiddle, Palette::surface, (p - 0.5) / 0.5);
 }
 
 struct BarCellProbe
 {
-    int x, y;  // pixels at 10 pixels per unit of a 40 x 20 cell
+    int x, y; // pixels at 10 pixels per unit of a 40 x 20 cell
     bool transparent;
     juce::Colour colour;
 };
@@ -443,19 +499,21 @@ TEST (BarBackground, SquareEndsCarryDividerAndHighlightColumn)
     constexpr float scale = 10.0f, ft = 0.6f, fh = 20.0f - 1.2f;
     for (bool pressed : { false, true })
     {
-        const auto image = probes::render (40, 20, scale, [&] (juce::Graphics& g) {
-            quarn::drawBarBackground (g, { 0.0f, 0.0f, 40.0f, 20.0f }, 4.0f, false, false, pressed);
-        });
+        const auto image =
+            probes::render (40, 20, scale,
+                            [&] (juce::Graphics& g) {
+                                quarn::drawBarBackground (g, { 0.0f, 0.0f, 40.0f, 20.0f }, 4.0f, false, false, pressed);
+                            });
         auto face = [&] (int py) { return barFace (((float) py + 0.5f) / scale, ft, fh, pressed); };
         const BarCellProbe cells[] = {
-            { 1, 1, false, Palette::inset },                                                       // square corner: the rim
-            { 200, 100, false, face (100) },                                                        // the face
-            { 200, 30, false, face (30) },                                                          // upper face
-            { 200, 160, false, face (160) },                                                        // lower face
-            { 40, 11, false, probes::over (face (11), juce::Colours::white, 0.05) },                // highlight reaches the square end
-            { 200, 189, false, probes::over (face (189), juce::Colours::black, 0.4) },              // shadow
-            { 395, 100, false, Palette::divider },                                                  // divider at the right
-            { 5, 100, false, probes::over (face (100), juce::Colours::white, 0.04) },               // faint left column
+            { 1, 1, false, Palette::inset },                                         // square corner: the rim
+            { 200, 100, false, face (100) },                                         // the face
+            { 200, 30, false, face (30) },                                           // upper face
+            { 200, 160, false, face (160) },                                         // lower face
+            { 40, 11, false, probes::over (face (11), juce::Colours::white, 0.05) }, // highlight reaches the square end
+            { 200, 189, false, probes::over (face (189), juce::Colours::black, 0.4) }, // shadow
+            { 395, 100, false, Palette::divider },                                     // divider at the right
+            { 5, 100, false, probes::over (face (100), juce::Colours::white, 0.04) },  // faint left column
         };
         for (const auto& p : cells)
             EXPECT_PIXEL (image, p.x, p.y, p.colour, 2) << (pressed ? " pressed" : " at rest");
@@ -465,19 +523,21 @@ TEST (BarBackground, SquareEndsCarryDividerAndHighlightColumn)
 TEST (BarBackground, RoundedEndsHaveNeitherDividerNorColumn)
 {
     constexpr float scale = 10.0f, ft = 0.6f, fh = 20.0f - 1.2f;
-    const auto image = probes::render (40, 20, scale, [&] (juce::Graphics& g) {
-        quarn::drawBarBackground (g, { 0.0f, 0.0f, 40.0f, 20.0f }, 4.0f, true, true, false);
-    });
+    const auto image =
+        probes::render (40, 20, scale,
+                        [&] (juce::Graphics& g) {
+                            quarn::drawBarBackground (g, { 0.0f, 0.0f, 40.0f, 20.0f }, 4.0f, true, true, false);
+                        });
     auto face = [&] (int py) { return barFace (((float) py + 0.5f) / scale, ft, fh, false); };
     const BarCellProbe cells[] = {
-        { 1, 1, true, {} },                                                          // rounded corner: nothing
-        { 398, 198, true, {} },                                                      // and the opposite one
+        { 1, 1, true, {} },     // rounded corner: nothing
+        { 398, 198, true, {} }, // and the opposite one
         { 200, 100, false, face (100) },
-        { 392, 100, false, face (100) },                                             // no divider
-        { 396, 100, false, Palette::inset },                                         // rim right of the inset face
-        { 3, 100, false, Palette::inset },                                           // rim left of it, no column
+        { 392, 100, false, face (100) },     // no divider
+        { 396, 100, false, Palette::inset }, // rim right of the inset face
+        { 3, 100, false, Palette::inset },   // rim left of it, no column
         { 8, 100, false, face (100) },
-        { 40, 11, false, face (11) },                                                // highlight starts a corner in
+        { 40, 11, false, face (11) }, // highlight starts a corner in
         { 50, 11, false, probes::over (face (11), juce::Colours::white, 0.05) },
         { 345, 11, false, probes::over (face (11), juce::Colours::white, 0.05) },
         { 360, 11, false, face (11) },
@@ -494,9 +554,11 @@ TEST (BarBackground, RoundedEndsHaveNeitherDividerNorColumn)
 TEST (BarBackground, OneRoundEndInAPlacedCell)
 {
     // A cell away from the origin with a rounded left end only: the divider at its own right edge.
-    const auto image = probes::render (70, 30, 10.0f, [&] (juce::Graphics& g) {
-        quarn::drawBarBackground (g, { 20.0f, 5.0f, 38.0f, 24.0f }, 4.8f, true, false, true);
-    });
+    const auto image =
+        probes::render (70, 30, 10.0f,
+                        [&] (juce::Graphics& g) {
+                            quarn::drawBarBackground (g, { 20.0f, 5.0f, 38.0f, 24.0f }, 4.8f, true, false, true);
+                        });
     EXPECT_EQ (probes::pixel (image, 201, 51).getAlpha(), 0);
     EXPECT_PIXEL (image, 575, 170, Palette::divider, 1);
     EXPECT_PIXEL (image, 203, 170, Palette::inset, 1);
