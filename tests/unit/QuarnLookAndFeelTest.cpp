@@ -315,6 +315,14 @@ struct RotaryFixture
         slider.setColour (juce::Slider::rotarySliderFillColourId, fill);
         slider.textFromValueFunction = [] (double) { return juce::String(); };
     }
+
+    // A square knob of `size` at the origin, its arc from 7:30 to 4:30 filled to `pos`.
+    juce::Image draw (quarn::LookAndFeel& laf, int size, float scale, float pos)
+    {
+        return probes::render (size, size, scale,
+                               [&] (juce::Graphics& g)
+                               { laf.drawRotarySlider (g, 0, 0, size, size, pos, -0.75f * pi, 0.75f * pi, slider); });
+    }
 };
 
 // Knob geometry from the layout rule, for a square slider at the origin.
@@ -351,10 +359,7 @@ TEST (QuarnRotary, TrackValueArcAndShadedDisc)
 
     // Four pixels per unit, so that the 1-unit disc outline covers whole pixels.
     const float scale = 4.0f;
-    const auto image =
-        probes::render (size, size, scale,
-                        [&] (juce::Graphics& g)
-                        { laf.drawRotarySlider (g, 0, 0, size, size, 0.5f, -0.75f * pi, 0.75f * pi, f.slider); });
+    const auto image = f.draw (laf, size, scale, 0.5f);
     auto at = [&] (float angle, float radius)
     {
         auto p = pixelAt (k, angle, radius, scale);
@@ -394,10 +399,7 @@ TEST (QuarnRotary, LineWidthNeverFallsBelowItsFloor)
     ASSERT_FLOAT_EQ (k.lw, 2.2f);
 
     const float scale = 10.0f;
-    const auto image =
-        probes::render (size, size, scale,
-                        [&] (juce::Graphics& g)
-                        { laf.drawRotarySlider (g, 0, 0, size, size, 0.5f, -0.75f * pi, 0.75f * pi, f.slider); });
+    const auto image = f.draw (laf, size, scale, 0.5f);
     auto at = [&] (float radius)
     {
         auto p = pixelAt (k, 0.5f * pi, radius, scale);
@@ -446,13 +448,7 @@ TEST_P (QuarnRotaryText, ValueTextHeightIsHeldBetweenNineAndThirteen)
     const RotaryGeometry k (c.size);
     ASSERT_NEAR (juce::jlimit (9.0f, 13.0f, 0.55f * k.rd), c.expectedHeight, 0.01f);
 
-    auto draw = [&]
-    {
-        return probes::render (
-            c.size, c.size, 2.0f,
-            [&] (juce::Graphics& g)
-            { laf.drawRotarySlider (g, 0, 0, c.size, c.size, 0.25f, -0.75f * pi, 0.75f * pi, f.slider); });
-    };
+    auto draw = [&] { return f.draw (laf, c.size, 2.0f, 0.25f); };
     const auto blank = draw();
     f.slider.textFromValueFunction = [] (double) { return juce::String ("4.2"); };
     const auto drawn = draw();
