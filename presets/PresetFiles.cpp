@@ -1,6 +1,7 @@
 #include "presets/PresetFiles.h"
 
 #include "engine/StateUpgrade.h"
+#include "engine/XmlGuard.h"
 
 namespace quarn
 {
@@ -55,7 +56,9 @@ juce::Array<juce::File> findPresetFiles (const juce::File& userFolder,
 
 juce::ValueTree readPresetTree (const juce::File& file)
 {
-    auto xml = juce::XmlDocument::parse (file);
+    // A preset file may come from anyone: its text passes the project's guard before JUCE's
+    // parser sees it, and one that fails is simply not a preset.
+    auto xml = quarn::XmlGuard::parseFile (file);
     if (xml == nullptr)
         return {};
     return upgradeState (juce::ValueTree::fromXml (*xml));

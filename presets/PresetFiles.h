@@ -28,7 +28,8 @@ juce::Array<juce::File> findPresetFiles (const juce::File& userFolder,
                                          const juce::String& pattern);
 
 // The state tree a preset file holds, brought up to date with the current parameter set; an
-// invalid tree when the file cannot be read or holds no XML element.
+// invalid tree when the file cannot be read, is far larger than any preset, fails the project's
+// check of untrusted XML or holds no XML element.
 juce::ValueTree readPresetTree (const juce::File& file);
 
 // Loads a preset file into the state under the file's name (never the name stored inside it) as

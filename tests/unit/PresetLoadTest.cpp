@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "support/HostileXml.h"
 #include "presets/PresetFiles.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +383,50 @@ INSTANTIATE_TEST_SUITE_P (
         RejectedCase { "binary bytes", juce::MemoryBlock ("\x00\xff\x13\x37VC2!\x00\x01", 11) },
         RejectedCase { "truncated", bytesOf (R"(<PARAMS><PARAM id="drive" value="1"/>)") },
         RejectedCase { "unclosed attribute", bytesOf (R"(<PARAMS><PARAM id="drive value="1"/></PARAMS>)") }));
+
+// Text that JUCE's parser mishandles never reaches it: each such file is simply not a preset.
+namespace
+{
+class HostilePresetFile : public PresetLoad, public ::testing::WithParamInterface<testsupport::HostileXml> {};
+} // namespace
+
+TEST_P (HostilePresetFile, IsRefusedAndChangesNothing)
+{
+    startAwayFromDefaults();
+    const auto values = allRawValues (processor);
+    const auto history = UndoFingerprint::of (undo);
+
+    const auto file = root.folder.getChildFile ("Hostile.tarnelpreset");
+    const auto& bytes = GetParam().bytes;
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+    EXPECT_FALSE (load (file));
+    EXPECT_EQ (allRawValues (processor), values);
+    EXPECT_EQ (state.getPresetName(), "Before");
+    EXPECT_EQ (UndoFingerprint::of (undo), history);
+}
+
+INSTANTIATE_TEST_SUITE_P (Shapes,
+                          HostilePresetFile,
+                          ::testing::ValuesIn (testsupport::hostileXmlCases()),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// The largest text the guard lets through is still read as a preset.
+TEST_F (PresetLoad, ALargeButAcceptableFileStillLoads)
+{
+    startAwayFromDefaults();
+    const std::string open = R"(<PARAMS><PARAM id="drive" value="40"/><!--)";
+    const std::string close = "--></PARAMS>";
+    const auto padding = quarn::XmlGuard::maxTextBytes - open.size() - close.size();
+    const auto text = open + std::string (padding, ' ') + close;
+    ASSERT_EQ (text.size(), quarn::XmlGuard::maxTextBytes);
+    const auto file = root.folder.getChildFile ("Padded.tarnelpreset");
+    ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+    ASSERT_TRUE (load (file));
+    EXPECT_EQ (rawValue (processor, "drive"), 40.0f);
+    EXPECT_EQ (state.getPresetName(), "Padded");
+}
 
 TEST_F (PresetLoad, AnUnreadableFileChangesNothing)
 {
