@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "RawVst3Plugin.h"
 
 using HostLoad = HostFixture;
 
@@ -166,4 +167,28 @@ TEST_F (HostLoad, CreatesAndDeletesItsEditorView)
     auto io = tarnel_host::makeSignal ("sine", 2, 512, 48000.0);
     host.process (io, 256);
     EXPECT_GT (io.getMagnitude (0, 0, 512), 0.0f);
+}
+
+// A host lists the one program from the controller's unit information and shows its name; the
+// VST3 validator's program scan fails a program without one.
+TEST (HostProgramList, NamesItsOneProgram)
+{
+    tarnel_host::RawVst3Plugin plugin;
+    juce::String error;
+    ASSERT_TRUE (plugin.load (tarnel_host::PluginHost::defaultBundle(), error)) << error;
+    void* obj = nullptr;
+    tarnel_host::Vst3Id unitInfoId;
+    std::memcpy (unitInfoId.data(), Steinberg::Vst::IUnitInfo_iid, unitInfoId.size());
+    ASSERT_EQ (plugin.queryController (unitInfoId, &obj), Steinberg::kResultOk);
+    auto* units = static_cast<Steinberg::Vst::IUnitInfo*> (obj);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultTrue);
+    EXPECT_EQ (list.programCount, 1);
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultTrue);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))),
+               "Default");
+    units->release();
 }

@@ -23,6 +23,19 @@ bool isSilent (const juce::AudioBuffer<float>& b, int channels)
 }
 } // namespace
 
+TEST (ProcessorLifecycle, HasOneProgramWithAName)
+{
+    TarnelProcessor processor;
+    ASSERT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    // Selecting or renaming it changes nothing.
+    processor.setCurrentProgram (0);
+    processor.changeProgramName (0, "Other");
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+}
+
 TEST (ProcessorLifecycle, UnpreparedProcessorClearsItsOutput)
 {
     TarnelProcessor processor;
