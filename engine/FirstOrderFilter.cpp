@@ -1,5 +1,6 @@
 #include "engine/FirstOrderFilter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -9,6 +10,10 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 
 double shelfWarp (double sampleRate, double cornerHz) noexcept
 {
+    // A corner at or above Nyquist takes tan past π/2, where the warp turns negative and the
+    // pole leaves the unit circle: the design holds it just below, as the split and ghost
+    // sections hold theirs.
+    cornerHz = std::min (cornerHz, 0.49 * sampleRate);
     const double w = twoPi * cornerHz;
     const double k = w / std::tan (w / (2.0 * sampleRate));
     return k / w;

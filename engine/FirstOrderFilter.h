@@ -30,6 +30,7 @@ struct FirstOrderSection
 
 // The bilinear constant K/ω of a first-order design prewarped at f: (2π·f / tan(π·f / fs)) / (2π·f).
 // It depends only on the corner and the rate, so a shelf whose gain glides keeps it and needs no tan.
+// A corner is held to min(f, 0.49·fs), so every design is stable at every rate.
 double shelfWarp (double sampleRate, double cornerHz) noexcept;
 
 // First-order shelf H(s) = (1 + s·g/ω) / (1 + s/(g·ω)), g = sqrt(10^(gainDb/20)): unity at DC,

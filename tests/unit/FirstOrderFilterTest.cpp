@@ -149,3 +149,48 @@ TEST (ShelfDesign, WarpedFormMatchesTheDirectDesign)
         EXPECT_NEAR (warped.a1, direct.a1, 1e-14);
     }
 }
+
+// At slow rates the corners the chain asks for (2 kHz emphasis, 3 kHz character) lie at or
+// beyond Nyquist. The design then holds the corner at 0.49·fs: pole and zero stay inside the
+// unit circle, so the shelf and its inverse are both stable, and the shelf still gives half its
+// decibels at the corner it was held to.
+TEST (ShelfDesign, IsStableWithItsCornerHeldBelowNyquistAtEveryRate)
+{
+    std::vector<double> rates;
+    for (double fs = 100.0; fs <= 8000.0; fs += 50.0)
+        rates.push_back (fs);
+    for (double fs : { 11025.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        rates.push_back (fs);
+
+    for (double fs : rates)
+        for (double corner : { 2000.0, 3000.0, 8000.0 })
+            for (double db : { -15.0, -9.0, 4.0, 9.0, 15.0 })
+                for (bool inverse : { false, true })
+                {
+                    const auto c = designShelf (fs, corner, db, inverse);
+                    ASSERT_LT (std::abs (c.a1), 1.0) << fs << " Hz rate, " << corner << " Hz, " << db << " dB";
+                    ASSERT_LT (std::abs (c.b1 / c.b0), 1.0) << fs << " Hz rate, " << corner << " Hz, " << db << " dB";
+
+                    const double heldCorner = std::min (corner, 0.49 * fs);
+                    const double sign = inverse ? -1.0 : 1.0;
+                    EXPECT_NEAR (20.0 * std::log10 (filterMagnitudeAt (c, heldCorner, fs)), sign * 0.5 * db, 1e-9)
+                        << fs << " Hz rate, " << corner << " Hz, " << db << " dB";
+                    EXPECT_NEAR (filterMagnitudeAt (c, 0.0, fs), 1.0, 1e-12);
+                }
+}
+
+TEST (ShelfDesign, HeldCornerIsTheSameDesignAsAskingForItDirectly)
+{
+    for (double fs : { 1000.0, 3000.0, 4000.0, 5000.0 })
+        for (double corner : { 0.49 * fs, 0.5 * fs, 2000.0, 3000.0, 1.5 * fs, 100.0 * fs })
+        {
+            if (corner < 0.49 * fs)
+                continue;
+            const auto held = designShelf (fs, corner, 9.0, false);
+            const auto direct = designShelf (fs, 0.49 * fs, 9.0, false);
+            EXPECT_EQ (held.b0, direct.b0) << fs << " " << corner;
+            EXPECT_EQ (held.b1, direct.b1) << fs << " " << corner;
+            EXPECT_EQ (held.a1, direct.a1) << fs << " " << corner;
+            EXPECT_EQ (shelfWarp (fs, corner), shelfWarp (fs, 0.49 * fs));
+        }
+}
