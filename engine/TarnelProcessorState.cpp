@@ -6,80 +6,64 @@
 
 namespace
 {
-// A NaN or infinite value would silence the engine and be saved straight back into projects and
-// presets. Such a value is replaced by the parameter's current one, so a damaged entry costs the
-// user nothing; a damaged entry that names no parameter is dropped. The parameter state binds
-// children by id whatever their element type, so every child is checked.
-void replaceNonFiniteValues (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
-{
-    const juce::Identifier idProperty ("id"), valueProperty ("value");
-    for (int i = tree.getNumChildren(); --i >= 0;)
-    {
-        auto child = tree.getChild (i);
-        const auto* value = child.getPropertyPointer (valueProperty);
-        if (value == nullptr || std::isfinite ((double) *value))
-            continue;
-        if (auto* current = parameters.getRawParameterValue (child.getProperty (idProperty).toString()))
-            child.setProperty (valueProperty, (double) current->load(), nullptr);
-        else
-            tree.removeChild (i, nullptr);
-    }
-}
+const juce::Identifier parameterType ("PARAM");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
 
-// A root accepted in another letter case must still become the state type, and every child a
-// "PARAM": the name listener and later restores compare the root type exactly, and the parameter
-// state follows undo and redo only on children of its own type.
-juce::ValueTree withStateTypes (const juce::ValueTree& tree, const juce::Identifier& stateType)
+// The restored tree in the one form the plug-in writes: the root of the state type with the
+// preset name as text, and one "PARAM" per parameter holding an id and a value, nothing else.
+// JUCE's XML reader keeps a repeated attribute and the value tree keeps it as a repeated
+// property, which the parameter state reads one way and writes back another; entries that name
+// no parameter, and children or text inside entries, would be saved again without ever being
+// played. Rebuilding the tree leaves nothing to disagree.
+// - An entry is found by its id whatever its element type (older versions and hand-edited files
+//   differ); of several, the last one counts, as it always has for the parameter state.
+// - A missing entry or value gives the parameter its default.
+// - A NaN or infinite value would silence the engine and be saved straight back into projects
+//   and presets: it keeps the parameter's current value, so a damaged entry costs the user nothing.
+juce::ValueTree canonicalState (const juce::ValueTree& restored, quarn::PresetState& parameters,
+                                const juce::Array<juce::AudioProcessorParameter*>& list)
 {
-    const juce::Identifier parameterType ("PARAM");
-    bool conforming = tree.getType() == stateType;
-    for (const auto& child : tree)
-        conforming = conforming && child.getType() == parameterType;
-    if (conforming)
-        return tree;
+    juce::ValueTree result (parameters.stateType);
+    const juce::Identifier nameProperty (quarn::PresetState::presetNameProperty);
+    if (restored.hasProperty (nameProperty))
+        result.setProperty (nameProperty, restored.getProperty (nameProperty).toString(), nullptr);
 
-    juce::ValueTree rebuilt (stateType);
-    rebuilt.copyPropertiesFrom (tree, nullptr);
-    for (const auto& child : tree)
-    {
-        juce::ValueTree entry (parameterType);
-        entry.copyPropertiesAndChildrenFrom (child, nullptr);
-        rebuilt.appendChild (entry, nullptr);
-    }
-    return rebuilt;
-}
-
-// The parameter state gives a parameter without a child in the restored tree (or with a child
-// but no value) its default, yet writes that value into the tree only if the parameter moved. The
-// next save, or a preset saved from it, would hold an entry without a value, which preset loading
-// refuses. So the tree is completed here with the same defaults, before it goes live.
-void completeWithDefaults (juce::ValueTree& tree, const juce::Array<juce::AudioProcessorParameter*>& parameters)
-{
-    const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
-    for (auto* p : parameters)
+    for (auto* p : list)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
         if (ranged == nullptr)
             continue;
-        const auto defaultValue = (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
+        const auto& id = ranged->getParameterID();
 
-        bool found = false;
-        for (auto child : tree)
+        juce::ValueTree entry;
+        for (const auto& child : restored)
+            if (child.getProperty (idProperty).toString() == id)
+                entry = child;
+
+        auto value = (double) ranged->convertFrom0to1 (ranged->getDefaultValue());
+        if (const auto* stored = entry.getPropertyPointer (valueProperty))
         {
-            if (child.getProperty (idProperty).toString() != ranged->getParameterID())
-                continue;
-            found = true;
-            if (! child.hasProperty (valueProperty))
-                child.setProperty (valueProperty, defaultValue, nullptr);
+            const auto number = (double) *stored;
+            value = std::isfinite (number) ? number : (double) parameters.getRawParameterValue (id)->load();
         }
-        if (! found)
-        {
-            juce::ValueTree child (parameterType);
-            child.setProperty (idProperty, ranged->getParameterID(), nullptr);
-            child.setProperty (valueProperty, defaultValue, nullptr);
-            tree.appendChild (child, nullptr);
-        }
+
+        juce::ValueTree child (parameterType);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, value, nullptr);
+        result.appendChild (child, nullptr);
     }
+    return result;
+}
+
+// A parameter holds its value clamped to its range and snapped to its step, and the parameter
+// state writes that back into the tree only when the parameter moved. So once the tree is live,
+// every entry takes the value its parameter holds: what the plug-in saves is what it plays.
+void storeHeldValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    for (auto child : state)
+        if (auto* held = parameters.getRawParameterValue (child.getProperty (idProperty).toString()))
+            child.setProperty (valueProperty, (double) held->load(), nullptr);
 }
 } // namespace
 
@@ -109,10 +93,9 @@ void TarnelProcessor::setStateInformation (const void* data, int sizeInBytes)
     auto tree = quarn::upgradeState (juce::ValueTree::fromXml (*xml));
     if (! tree.isValid())
         return;
-    replaceNonFiniteValues (tree, presetState);
-    tree = withStateTypes (tree, presetState.stateType);
-    completeWithDefaults (tree, getParameters());
+    tree = canonicalState (tree, presetState, getParameters());
 
     const juce::ScopedLock sl (presetState.stateLock);
     presetState.replaceState (tree);
+    storeHeldValues (presetState.state, presetState);
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -372,3 +373,133 @@ TEST_F (StateRestore, EntriesOfAnotherTypeFollowUndoLikeTheirOwn)
             EXPECT_FLOAT_EQ ((float) child->getDoubleAttribute ("value"), 30.0f);
     }
 }
+
+//==============================================================================
+namespace
+{
+struct OddChunk
+{
+    const char* name;
+    std::string text;
+    // Values worked out by hand from the ranges and steps; the rest only has to be consistent.
+    std::vector<std::pair<const char*, float>> expected;
+    const char* expectedName = "INIT";
+};
+
+void PrintTo (const OddChunk& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<OddChunk> oddChunks = {
+    // The reader keeps the first of a repeated attribute; the id says which parameter it is.
+    // Saved as read, the next restore would find no "grooveModel" and upgrade Cycle to Original.
+    { "RepeatedId",
+      R"(<PARAMS><PARAM id="grooveModel" id="oversample" value="1.0"/></PARAMS>)",
+      { { "grooveModel", 1.0f }, { "oversample", 2.0f } } },
+    { "RepeatedIdOtherValue",
+      R"(<PARAMS><PARAM id="grooveModel" id="oversample" value="0"/></PARAMS>)",
+      { { "grooveModel", 0.0f }, { "oversample", 2.0f } } },
+    { "RepeatedValue", R"(<PARAMS><PARAM id="drive" value="0.5" value="3481"/></PARAMS>)", { { "drive", 0.5f } } },
+    { "RepeatedName", R"(<PARAMS mordalePresetName="A" mordalePresetName="B"/>)", {}, "A" },
+    { "OutOfRange",
+      R"(<PARAMS><PARAM id="drive" value="3481"/><PARAM id="mix" value="7"/><PARAM id="outGain" value="-40"/>)"
+      R"(<PARAM id="duckAttack" value="0"/><PARAM id="inGain" value="100"/><PARAM id="side" value="-3"/></PARAMS>)",
+      { { "drive", 48.0f }, { "mix", 1.0f }, { "outGain", -18.0f }, { "duckAttack", 0.1f }, { "inGain", 12.0f },
+        { "side", 0.0f } } },
+    { "OffStep",
+      R"(<PARAMS><PARAM id="oversample" value="1.4"/><PARAM id="side" value="2.6"/><PARAM id="bypass" value="0.7"/>)"
+      R"(<PARAM id="cut" value="0.2"/><PARAM id="grooveDuration" value="7.9"/><PARAM id="drive" value="30.554"/></PARAMS>)",
+      { { "oversample", 1.0f }, { "side", 3.0f }, { "bypass", 1.0f }, { "cut", 0.0f }, { "grooveDuration", 8.0f },
+        { "drive", 30.55f } } },
+    // An old state: the upgrade supplies the groove entries, everything else takes its default.
+    { "NoEntries", "<PARAMS/>", { { "grooveModel", 0.0f }, { "radius", 0.0f }, { "side", 6.0f }, { "drive", 12.0f } } },
+    { "EntryWithoutValue", R"(<PARAMS><PARAM id="grooveModel" value="1"/><PARAM id="drive"/></PARAMS>)",
+      { { "drive", 12.0f }, { "radius", 0.85f } } },
+    { "UnknownEntries",
+      R"(<PARAMS><PARAM id="futureKnob" value="3"/><PARAM value="1"/><PARAM id="" value="2"/>)"
+      R"(<PARAM id="Drive" value="40"/><PARAM id="drive" value="20"/></PARAMS>)",
+      { { "drive", 20.0f } } },
+    { "SameIdTwice", R"(<PARAMS><PARAM id="drive" value="10"/><OTHER id="drive" value="20"/></PARAMS>)",
+      { { "drive", 20.0f } } },
+    { "ChildrenAndTextInside",
+      R"(<PARAMS mordalePresetName="N">text<PARAM id="drive" value="10"><PARAM id="mix" value="0"/>more</PARAM></PARAMS>)",
+      { { "drive", 10.0f }, { "mix", 1.0f } }, "N" },
+    { "Base64Value", R"(<PARAMS><PARAM id="drive" base64:value="AAAA"/><PARAM id="mix" value="0.25"/></PARAMS>)",
+      { { "mix", 0.25f } } },
+    { "UnitsAndWords", R"(<PARAMS><PARAM id="drive" value="12dB"/><PARAM id="mix" value="half"/></PARAMS>)", {} },
+    { "ForeignRootAttributes", R"(<PARAMS version="9" mordalePresetName="&amp;" extra="x"/>)", {}, "&" },
+    { "NonFinite", R"(<PARAMS><PARAM id="bias" value="nan"/><PARAM id="tone" value="-inf"/></PARAMS>)",
+      { { "bias", 0.0f }, { "tone", 0.0f } } },
+};
+
+class OddChunkRestore : public StateRestore, public ::testing::WithParamInterface<OddChunk>
+{
+protected:
+    // Everything a saved state may hold: the name once and one entry per parameter, each with an
+    // id and a value in range, on the step, and equal to what the parameter plays.
+    void expectCanonical (const juce::MemoryBlock& block)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "PARAMS");
+        ASSERT_LE (xml->getNumAttributes(), 1);
+        if (xml->getNumAttributes() == 1)
+        {
+            EXPECT_EQ (xml->getAttributeName (0), "mordalePresetName");
+            EXPECT_EQ (xml->getAttributeValue (0), state.getPresetName());
+        }
+
+        std::set<juce::String> seen;
+        for (const auto* child : xml->getChildIterator())
+        {
+            EXPECT_EQ (child->getTagName(), "PARAM");
+            EXPECT_EQ (child->getNumChildElements(), 0);
+            ASSERT_EQ (child->getNumAttributes(), 2);
+            EXPECT_EQ (child->getAttributeName (0), "id");
+            EXPECT_EQ (child->getAttributeName (1), "value");
+            const auto id = child->getAttributeValue (0);
+            EXPECT_TRUE (seen.insert (id).second) << id << " twice";
+
+            auto* parameter = state.getParameter (id);
+            ASSERT_NE (parameter, nullptr) << id;
+            const auto& range = parameter->getNormalisableRange();
+            const auto text = child->getAttributeValue (1);
+            ASSERT_TRUE (text.containsOnly ("0123456789.-e")) << id << " " << text;
+            const auto value = text.getFloatValue();
+            EXPECT_GE (value, range.start) << id;
+            EXPECT_LE (value, range.end) << id;
+            EXPECT_EQ (value, range.snapToLegalValue (value)) << id;
+            EXPECT_EQ (value, rawValue (processor, id.toRawUTF8())) << id;
+        }
+        EXPECT_EQ (seen.size(), std::size (ParameterIds::all));
+    }
+};
+} // namespace
+
+TEST_P (OddChunkRestore, SavesExactlyWhatItPlaysAndRestoresToItself)
+{
+    const auto& c = GetParam();
+    // Twice, as a host reopening a project does: the second time every parameter already sits
+    // where a clamped or snapped value leaves it, so nothing moves to rewrite the entry.
+    restore (processor, chunkOfBytes (c.text));
+    restore (processor, chunkOfBytes (c.text));
+    for (const auto& [id, value] : c.expected)
+        EXPECT_NEAR (rawValue (processor, id), value, 1e-5) << id;
+    EXPECT_EQ (state.getPresetName(), c.expectedName);
+
+    const auto first = saved (processor);
+    expectCanonical (first);
+
+    // The saved state restores to itself, here and in another instance.
+    const auto played = allValues (processor);
+    restore (processor, first);
+    EXPECT_EQ (allValues (processor), played);
+    const auto second = saved (processor);
+    EXPECT_EQ (second, first);
+
+    TarnelProcessor fresh;
+    restore (fresh, first);
+    EXPECT_EQ (allValues (fresh), played);
+    EXPECT_EQ (saved (fresh), first);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, OddChunkRestore, ::testing::ValuesIn (oddChunks),
+                          [] (const auto& info) { return std::string (info.param.name); });
