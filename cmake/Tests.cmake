@@ -1,4 +1,5 @@
 find_package(GTest REQUIRED)
+find_package(X11 REQUIRED)
 include(GoogleTest)
 
 # Unit tests link the plug-in's code directly.
@@ -6,23 +7,36 @@ file(GLOB TARNEL_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.c
 # AllocationCounter.cpp replaces the global operator new, so it joins the unit tests only.
 add_executable(tarnel_unit_tests ${TARNEL_UNIT_TESTS}
     ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/VirtualDisplay.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
 target_include_directories(tarnel_unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(tarnel_unit_tests PRIVATE TarnelShared GTest::gtest)
+target_link_libraries(tarnel_unit_tests PRIVATE TarnelShared GTest::gtest X11::X11)
 
 # Host tests never link the plug-in's code: they load the built bundle through the project's
 # VST3 host, as a DAW does.
 file(GLOB TARNEL_HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
-add_executable(tarnel_host_tests ${TARNEL_HOST_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp)
+add_executable(tarnel_host_tests ${TARNEL_HOST_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/VirtualDisplay.cpp)
 # The project root for headers that describe shared test fixtures only; nothing of it is linked.
 target_include_directories(tarnel_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
-target_link_libraries(tarnel_host_tests PRIVATE TarnelHost GTest::gtest)
+target_link_libraries(tarnel_host_tests PRIVATE TarnelHost GTest::gtest X11::X11)
 add_dependencies(tarnel_host_tests Tarnel_VST3)
 
 # Discovery at test time: the host tests need the bundle, which is built after them.
-gtest_discover_tests(tarnel_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+# Suites named ...OnScreen put windows on the one virtual display, whose keyboard focus and
+# active window they would take from each other: they run one at a time, everything else in
+# parallel.
+gtest_discover_tests(tarnel_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_FILTER "-*OnScreen.*")
+gtest_discover_tests(tarnel_unit_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_FILTER "*OnScreen.*"
+    PROPERTIES RESOURCE_LOCK display)
 gtest_discover_tests(tarnel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_FILTER "-*OnScreen.*"
     PROPERTIES ENVIRONMENT "TARNEL_VST3=$<TARGET_FILE_DIR:Tarnel_VST3>/../..")
+gtest_discover_tests(tarnel_host_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_FILTER "*OnScreen.*"
+    PROPERTIES ENVIRONMENT "TARNEL_VST3=$<TARGET_FILE_DIR:Tarnel_VST3>/../.." RESOURCE_LOCK display)
 
 # The command-line host is part of what users run: check that it loads the bundle.
 add_test(NAME tarnel_host_cli_describe

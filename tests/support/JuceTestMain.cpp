@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "VirtualDisplay.h"
+
 int main (int argc, char** argv)
 {
+    prepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

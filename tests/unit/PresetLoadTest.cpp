@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "support/HostRecorder.h"
 #include "support/HostileXml.h"
 #include "presets/PresetFiles.h"
 
@@ -8,44 +9,6 @@
 
 namespace
 {
-// What the host hears of parameter changes, in order.
-struct HostRecorder : juce::AudioProcessorListener
-{
-    enum Kind
-    {
-        begin,
-        value,
-        end
-    };
-    struct Event
-    {
-        Kind kind;
-        int index;
-        float normalised;
-        bool operator== (const Event& o) const { return kind == o.kind && index == o.index; }
-    };
-    std::vector<Event> events;
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float v) override
-    {
-        events.push_back ({ value, index, v });
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ({ begin, index, 0.0f });
-    }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
-    {
-        events.push_back ({ end, index, 0.0f });
-    }
-};
-
-void PrintTo (const HostRecorder::Event& e, std::ostream* os)
-{
-    *os << (e.kind == HostRecorder::begin ? "begin " : e.kind == HostRecorder::value ? "value " : "end ") << e.index;
-}
-
 struct PresetLoad : ::testing::Test
 {
     TarnelProcessor processor;
