@@ -57,4 +57,10 @@ struct VST3ClientExtensionsHook : public juce::VST3ClientExtensions
         return juce::VST3ClientExtensions::getPluginHasMainInput();
     }
 };
+
+// FontOptions given only a height: JUCE's default typeface at that height.
+inline juce::Font fontOfHeight (float height)
+{
+    return juce::Font (height);
+}
 } // namespace juce_compat

@@ -70,12 +70,6 @@ juce::AudioProcessorParameter* TarnelProcessor::getBypassParameter() const
     return presetState.getParameter (ParameterIds::bypass);
 }
 
-juce::AudioProcessorEditor* TarnelProcessor::createEditor()
-{
-    // The faceplate editor comes later; until then the host's generic view drives the parameters.
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool TarnelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto mainIn = layouts.inputBuses.isEmpty() ? juce::AudioChannelSet::disabled() : layouts.getMainInputChannelSet();

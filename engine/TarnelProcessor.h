@@ -44,6 +44,7 @@ public:
 
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
+    // Defined with the editor, so that the engine itself includes nothing of it.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
