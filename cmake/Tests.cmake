@@ -4,7 +4,7 @@ include(GoogleTest)
 
 # Unit tests link the plug-in's code directly.
 file(GLOB TARNEL_UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-# AllocationCounter.cpp replaces the global operator new, so it joins the unit tests only.
+# AllocationCounter.cpp replaces the global operator new, so it joins only test programs.
 add_executable(tarnel_unit_tests ${TARNEL_UNIT_TESTS}
     ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/VirtualDisplay.cpp
@@ -15,8 +15,17 @@ target_link_libraries(tarnel_unit_tests PRIVATE TarnelShared GTest::gtest X11::X
 # Host tests never link the plug-in's code: they load the built bundle through the project's
 # VST3 host, as a DAW does.
 file(GLOB TARNEL_HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
-add_executable(tarnel_host_tests ${TARNEL_HOST_TESTS} ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
-    ${CMAKE_SOURCE_DIR}/tests/support/VirtualDisplay.cpp)
+add_executable(tarnel_host_tests ${TARNEL_HOST_TESTS}
+    ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/VirtualDisplay.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+# The module loaded at run time binds its operator new and delete (and mutex calls) to these
+# exported ones, so the counter sees the whole VST3 process call. Only they are exported: the
+# program's own copy of JUCE must stay out of the module's reach.
+target_link_options(tarnel_host_tests PRIVATE
+    "LINKER:--dynamic-list=${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.exports")
+set_property(TARGET tarnel_host_tests APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.exports)
 # The project root for headers that describe shared test fixtures only; nothing of it is linked.
 target_include_directories(tarnel_host_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_link_libraries(tarnel_host_tests PRIVATE TarnelHost GTest::gtest X11::X11)

@@ -195,8 +195,87 @@ std::vector<RawVst3Plugin::Parameter> RawVst3Plugin::parameters() const
     return result;
 }
 
+bool RawVst3Plugin::startProcessing (double sampleRate, int maxBlockSize, bool sidechainActive, juce::String& error)
+{
+    using namespace Steinberg::Vst;
+    stopProcessing();
+    audioProcessor = query<IAudioProcessor> (component, IAudioProcessor_iid);
+    if (audioProcessor == nullptr)
+    {
+        error = "the component has no IAudioProcessor";
+        return false;
+    }
+
+    SpeakerArrangement in[] = { SpeakerArr::kStereo, SpeakerArr::kStereo }, out[] = { SpeakerArr::kStereo };
+    if (audioProcessor->setBusArrangements (in, 2, out, 1) != kResultOk)
+    {
+        error = "stereo main and side-chain buses were refused";
+        return false;
+    }
+    component->activateBus (kAudio, kInput, 0, true);
+    component->activateBus (kAudio, kInput, 1, sidechainActive);
+    component->activateBus (kAudio, kOutput, 0, true);
+
+    ProcessSetup setup { kRealtime, kSample32, maxBlockSize, sampleRate };
+    if (audioProcessor->setupProcessing (setup) != kResultOk)
+    {
+        error = "setupProcessing failed";
+        return false;
+    }
+
+    auto makeBus = [maxBlockSize] (std::vector<std::vector<float>>& channels, std::vector<float*>& pointers,
+                                   AudioBusBuffers& bus)
+    {
+        channels.assign (2, std::vector<float> ((size_t) maxBlockSize, 0.0f));
+        pointers = { channels[0].data(), channels[1].data() };
+        bus = {};
+        bus.numChannels = 2;
+        bus.channelBuffers32 = pointers.data();
+    };
+    for (int b = 0; b < 2; ++b)
+        makeBus (inputs[b], inputPointers[b], inputBuses[b]);
+    makeBus (outputs, outputPointers, outputBus);
+
+    data = {};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numInputs = 2;
+    data.numOutputs = 1;
+    data.inputs = inputBuses;
+    data.outputs = &outputBus;
+
+    if (component->setActive (true) != kResultOk)
+    {
+        error = "the component refused to become active";
+        return false;
+    }
+    audioProcessor->setProcessing (true);
+    processing = true;
+    return true;
+}
+
+Steinberg::tresult RawVst3Plugin::processBlock (int numSamples)
+{
+    if (! processing)
+        return Steinberg::kNotInitialized;
+    data.numSamples = numSamples;
+    return audioProcessor->process (data);
+}
+
+void RawVst3Plugin::stopProcessing()
+{
+    if (processing)
+    {
+        audioProcessor->setProcessing (false);
+        component->setActive (false);
+        processing = false;
+    }
+    releaseAndClear (audioProcessor);
+}
+
 void RawVst3Plugin::closePlugin()
 {
+    stopProcessing();
     if (componentPoint != nullptr && controllerPoint != nullptr)
     {
         componentPoint->disconnect (controllerPoint);

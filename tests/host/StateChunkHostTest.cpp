@@ -260,6 +260,93 @@ TEST_P (HostileStateChunk, LeavesEveryValueAsItWas)
 INSTANTIATE_TEST_SUITE_P (HostileXml, HostileStateChunk, ::testing::ValuesIn (testsupport::hostileXmlCases()),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+namespace
+{
+// The wrapper's trailer ends with a 64-bit private-data length and the 15-byte name.
+juce::MemoryBlock withTrailerLength (juce::MemoryBlock chunk, uint64_t length)
+{
+    auto* p = static_cast<uint8_t*> (chunk.getData()) + chunk.getSize() - std::strlen (trailerName) - 8;
+    for (int i = 0; i < 8; ++i)
+        p[i] = (uint8_t) (length >> (8 * i));
+    return chunk;
+}
+
+struct TrailerCase
+{
+    const char* name;
+    uint64_t (*length) (size_t chunkSize);
+    bool restores; // else ignored
+};
+
+void PrintTo (const TrailerCase& c, std::ostream* os) { *os << c.name; }
+
+// The processor's block fills all but the trailer's 8 + 8 + 15 bytes.
+constexpr size_t trailerBytes = 31;
+
+const TrailerCase trailerCases[] = {
+    // A length that cannot fit is no trailer: the processor reads its block by its own header.
+    { "AllBitsSet", [] (size_t) { return ~(uint64_t) 0; }, true },
+    { "HighBitOnly", [] (size_t) { return (uint64_t) 1 << 63; }, true },
+    { "ReachesBeforeTheChunk", [] (size_t size) { return (uint64_t) size; }, true },
+    { "LeavesNoRoomForTheZeroWord", [] (size_t size) { return (uint64_t) size - 23; }, true },
+    { "WrapsToMoreThanTheChunk", [] (size_t) { return ((uint64_t) 1 << 32) - 100; }, true },
+    // Lengths that fit are taken: the processor gets what is left in front of them.
+    { "ExactlyTheWholeChunk", [] (size_t size) { return (uint64_t) size - trailerBytes; }, false },
+    { "TakesTheTerminatorOnly", [] (size_t) { return (uint64_t) 1; }, true },
+    { "TakesTheEndOfTheText", [] (size_t) { return (uint64_t) 10; }, false },
+};
+
+class BogusTrailer : public HostFixture, public ::testing::WithParamInterface<TrailerCase> {};
+} // namespace
+
+TEST_P (BogusTrailer, IsReadWithinTheChunkOrIgnored)
+{
+    tarnel_host::PluginHost other;
+    juce::String error;
+    ASSERT_TRUE (other.load (tarnel_host::PluginHost::defaultBundle(), 48000.0, 512, error)) << error;
+    for (const auto& s : parameterSpecs)
+        other.setNormalised (*other.findParameter (s.id), (float) normalisedOf (s, s.other));
+    juce::AudioBuffer<float> one (2, 1);
+    one.clear();
+    other.processBlock (one);
+    const auto good = other.getComponentChunk();
+
+    host.setComponentChunk (withTrailerLength (good, GetParam().length (good.getSize())));
+
+    for (const auto& s : parameterSpecs)
+    {
+        const bool retired = juce::String (s.id) == "ghostMode";
+        const auto expected = GetParam().restores && ! retired ? s.other : s.defaultValue;
+        EXPECT_NEAR (param (s.id).getValue(), normalisedOf (s, expected), 1e-5) << s.id;
+    }
+    // Still a working instance with a readable state.
+    EXPECT_NE (decodeChunk (host.getComponentChunk()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Lengths, BogusTrailer, ::testing::ValuesIn (trailerCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// A short chunk whose header and trailer both lie: a wrapper that trusted the trailer would hand
+// the processor more bytes than the chunk holds, and the processor's header would have it read
+// them. Taken as it is, the text runs into the trailer's zero bytes and is refused.
+TEST_F (StateChunk, ShortChunkWithLyingLengthsIsIgnored)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt (0x7fffffff);
+    out.write ("<PARAMS />", 10);
+    out.writeInt64 (0);
+    out.writeInt64 ((juce::int64) (((uint64_t) 1 << 32) - 100));
+    out.write (trailerName, std::strlen (trailerName));
+    ASSERT_EQ (out.getDataSize(), 49u);
+
+    host.setNormalised (param ("drive"), 0.25f);
+    flushParameters();
+    host.setComponentChunk (out.getMemoryBlock());
+    EXPECT_EQ (param ("drive").getValue(), 0.25f);
+    EXPECT_NE (decodeChunk (host.getComponentChunk()), nullptr);
+}
+
 TEST_F (StateChunk, OlderStateLoadsUpgraded)
 {
     // Move everything the upgrade touches away from what it will give.
