@@ -47,3 +47,15 @@ target_compile_definitions(TarnelShared INTERFACE $<TARGET_PROPERTY:Tarnel,COMPI
 # as package "msgpack" and defines the target "msgpackc-cxx".
 find_package(msgpack CONFIG REQUIRED)
 target_link_libraries(Tarnel PRIVATE msgpackc-cxx)
+
+# The knob strips and procedural images are rendered once, while the user waits for the first editor
+# window, so they are compiled optimised in every build type (Debug tests stay usable too). Their
+# arithmetic stays as written: no fused multiply-adds, whatever the target machine offers, so a
+# pixel comes out the same on every build.
+set(TARNEL_RENDERER_SOURCES
+    ${CMAKE_SOURCE_DIR}/lookandfeel/KnobFrameBank.cpp
+    ${CMAKE_SOURCE_DIR}/lookandfeel/ImageToolkit.cpp
+    ${CMAKE_SOURCE_DIR}/lookandfeel/SculptedTimeKnob.cpp
+    ${CMAKE_SOURCE_DIR}/lookandfeel/ParallelRender.cpp)
+set_source_files_properties(${TARNEL_RENDERER_SOURCES} PROPERTIES
+    COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Release,RelWithDebInfo>>:-O2>;-ffp-contract=off")
