@@ -1,5 +1,6 @@
 #include "lookandfeel/KnobFrameBank.h"
 
+#include "support/FilmStrip.h"
 #include "support/ImageBytes.h"
 #include "support/KnobReference.h"
 
@@ -29,14 +30,10 @@ double cellCentreX (int column, int n) { return ((column + 0.5) / (2 * n) * 2.0 
 
 double cellCentreY (int row, int n) { return (1.0 - (row + 0.5) / (2 * n) * 2.0) * 1.29; }
 
-// The shared banks the tests look at, each rendered once.
 const FrameBank& bankOfSize (int size)
 {
-    static std::map<int, std::unique_ptr<FrameBank>> banks;
-    auto& bank = banks[size];
-    if (bank == nullptr)
-        bank = std::make_unique<FrameBank> (frameBankStyle(), size);
-    return *bank;
+    return film_strip::renderedOnce<FrameBank> (size, [] (int n)
+                                                { return std::make_unique<FrameBank> (frameBankStyle(), n); });
 }
 } // namespace
 
@@ -54,15 +51,7 @@ class FrameBankSize : public ::testing::TestWithParam<SizeCase>
 
 TEST_P (FrameBankSize, HoldsTwoHundredFortyOneSquareFramesOfTheClampedSide)
 {
-    const auto& bank = bankOfSize (GetParam().requested);
-    ASSERT_EQ (bank.frames.size(), 241u);
-    for (const auto& frame : bank.frames)
-    {
-        ASSERT_TRUE (frame.isValid());
-        EXPECT_EQ (frame.getWidth(), GetParam().side);
-        EXPECT_EQ (frame.getHeight(), GetParam().side);
-        EXPECT_EQ (frame.getFormat(), juce::Image::ARGB);
-    }
+    film_strip::expectSquareFrames (bankOfSize (GetParam().requested).frames, GetParam().side);
 }
 
 INSTANTIATE_TEST_SUITE_P (Requests, FrameBankSize,

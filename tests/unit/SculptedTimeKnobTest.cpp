@@ -1,5 +1,6 @@
 #include "lookandfeel/SculptedTimeKnob.h"
 
+#include "support/FilmStrip.h"
 #include "support/ImageBytes.h"
 #include "support/KnobReference.h"
 
@@ -183,11 +184,8 @@ struct Reference
 
 const SculptedTimeKnob& knobOfSize (int size)
 {
-    static std::map<int, std::unique_ptr<SculptedTimeKnob>> knobs;
-    auto& knob = knobs[size];
-    if (knob == nullptr)
-        knob = std::make_unique<SculptedTimeKnob> (size);
-    return *knob;
+    return film_strip::renderedOnce<SculptedTimeKnob> (size,
+                                                       [] (int n) { return std::make_unique<SculptedTimeKnob> (n); });
 }
 } // namespace
 
@@ -205,15 +203,7 @@ class SculptedKnobSize : public ::testing::TestWithParam<KnobSizeCase>
 
 TEST_P (SculptedKnobSize, HoldsTwoHundredFortyOneSquareFramesOfTheClampedSide)
 {
-    const auto& knob = knobOfSize (GetParam().requested);
-    ASSERT_EQ (knob.frames.size(), 241u);
-    for (const auto& frame : knob.frames)
-    {
-        ASSERT_TRUE (frame.isValid());
-        EXPECT_EQ (frame.getWidth(), GetParam().side);
-        EXPECT_EQ (frame.getHeight(), GetParam().side);
-        EXPECT_EQ (frame.getFormat(), juce::Image::ARGB);
-    }
+    film_strip::expectSquareFrames (knobOfSize (GetParam().requested).frames, GetParam().side);
 }
 
 INSTANTIATE_TEST_SUITE_P (Requests, SculptedKnobSize,
