@@ -17,6 +17,7 @@
 #include <vector>
 
 class TarnelProcessor;
+class PresetActionCapture;
 
 // The plug-in's window: the faceplate at its design size, scaled to the window, with every
 // interactive child laid over it, the look-and-feels of the editor and its tooltips, a fixed
@@ -44,6 +45,9 @@ public:
     void showSavePresetDialog();
     void showMessage (juce::Component* associatedComponent, const juce::String& message);
 
+    // The preset menu's answer, handed to what the menu captured when it opened.
+    void presetMenuItemChosen (int itemId, PresetActionCapture& capture);
+
     // Dialogs the editor opened that may still be showing; none outlives the editor.
     void addDialog (juce::AlertWindow* dialog);
     void closeAllDialogs();
@@ -56,6 +60,9 @@ public:
 
 private:
     friend struct TarnelEditorTestAccess;
+    // The menu's and the save dialog's results act on the processor, the faceplate and the
+    // watched values.
+    friend class PresetActionCapture;
 
     struct WatchedParameter
     {

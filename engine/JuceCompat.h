@@ -63,4 +63,14 @@ inline juce::Font fontOfHeight (float height)
 {
     return juce::Font (height);
 }
+
+// Newer JUCE finds an alert window's button by its name (AlertWindow::getButton). In 7.0.5 the
+// buttons are private, but each is a TextButton child named after its text.
+inline juce::Button* getAlertWindowButton (juce::AlertWindow& window, const juce::String& name)
+{
+    for (auto* child : window.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getName() == name)
+            return button;
+    return nullptr;
+}
 } // namespace juce_compat

@@ -1,4 +1,5 @@
 #include "lookandfeel/PresetDialogLookAndFeel.h"
+#include "support/DialogPalettes.h"
 #include "support/PixelProbes.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,6 @@
 
 namespace
 {
-// The set the save dialog passes (violet), unlike every default, so each colour's source shows.
-quarn::DialogPalette violetPalette()
-{
-    quarn::DialogPalette p;
-    p.accentText = juce::Colour (0xffc7a1f5);
-    p.buttonFocus = juce::Colour (0xff7a59ad);
-    p.fieldFocus = juce::Colour (0xffa97cf0);
-    p.caret = juce::Colour (0xffc7a1f5);
-    p.selection = juce::Colour (0xff43325e);
-    return p;
-}
-
-// Five different colours, so that a colour taken from the wrong field shows.
-quarn::DialogPalette distinctPalette()
-{
-    quarn::DialogPalette p;
-    p.accentText = juce::Colour (0xff102030);
-    p.buttonFocus = juce::Colour (0xff203040);
-    p.fieldFocus = juce::Colour (0xff304050);
-    p.caret = juce::Colour (0xff405060);
-    p.selection = juce::Colour (0xff506070);
-    return p;
-}
-
 TEST (DialogPalette, DefaultsAreTheAmberSet)
 {
     const quarn::DialogPalette p;

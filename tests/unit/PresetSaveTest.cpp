@@ -10,15 +10,6 @@ namespace
 {
 const juce::String extension (".tarnelpreset");
 
-std::set<std::string> namesIn (const juce::File& folder)
-{
-    std::set<std::string> names;
-    if (folder.isDirectory())
-        for (const auto& e : std::filesystem::directory_iterator (folder.getFullPathName().toStdString()))
-            names.insert (e.path().filename().string());
-    return names;
-}
-
 struct PresetSave : ::testing::Test
 {
     TarnelProcessor processor;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything in it. CTest runs
@@ -66,6 +69,25 @@ struct ScopedWorkingDirectory
 
     juce::File previous = juce::File::getCurrentWorkingDirectory();
 };
+
+// The names in a folder as the file system lists them; empty for a folder that does not exist.
+inline std::set<std::string> namesIn (const juce::File& folder)
+{
+    std::set<std::string> names;
+    if (folder.isDirectory())
+        for (const auto& e : std::filesystem::directory_iterator (folder.getFullPathName().toStdString()))
+            names.insert (e.path().filename().string());
+    return names;
+}
+
+// Runs the message loop until the condition holds or a generous number of rounds has passed;
+// the caller asserts on the condition afterwards.
+inline bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int round = 0; round < 200 && ! condition(); ++round)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return condition();
+}
 
 inline void writeText (const juce::File& file, const juce::String& text)
 {
