@@ -12,7 +12,8 @@ juce::Slider::SliderLayout InputTrimControl::Appearance::getSliderLayout (juce::
 }
 
 InputTrimControl::InputTrimControl (quarn::PresetState& state, const juce::Font& font)
-    : labelFont (font)
+    : labelFont (font),
+      presetState (state)
 {
     setLookAndFeel (&appearance);
     setSliderStyle (juce::Slider::LinearVertical);
@@ -36,5 +37,15 @@ InputTrimControl::~InputTrimControl()
 {
     attachment.reset();
     setLookAndFeel (nullptr);
+}
+
+void InputTrimControl::startedDragging()
+{
+    presetState.recordPendingChanges();
+}
+
+void InputTrimControl::stoppedDragging()
+{
+    presetState.recordPendingChanges();
 }
 } // namespace mordale

@@ -29,9 +29,16 @@ public:
         "Input gain before processing. Double-click resets to 0 dB; Shift-drag for fine adjustment.";
 
 private:
+    // A drag, a wheel notch and a reset each open their own undo transaction; the parameter state
+    // records changes into the history only when flushed, so the trim flushes it before a gesture
+    // begins and after its last change. The slider calls these before telling its attachment.
+    void startedDragging() override;
+    void stoppedDragging() override;
+
     Appearance appearance;
     juce::Font labelFont;
     juce::Image capImage;
+    quarn::PresetState& presetState;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputTrimControl)

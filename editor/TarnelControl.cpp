@@ -92,11 +92,7 @@ TarnelControl::~TarnelControl()
 {
     // The field loses focus while it is destroyed; by then there is nobody left to tell.
     valueEditor.onFocusLost = nullptr;
-    if (gestureActive)
-    {
-        gestureActive = false;
-        attachment.endGesture();
-    }
+    endDragGesture();
 }
 
 bool TarnelControl::isDurationRing() const
@@ -109,12 +105,39 @@ juce::Point<int> TarnelControl::toFaceplate (juce::Point<int> local) const
     return getPosition() + local;
 }
 
+// The state puts parameter changes into the undo history only when it flushes them, into
+// whichever transaction is open by then: a gesture begun before that would take the previous
+// gesture's changes into its own step, and leave the previous step empty.
+void TarnelControl::flushToUndoHistory()
+{
+    if (recordPendingChanges)
+        recordPendingChanges();
+}
+
+void TarnelControl::beginDragGesture()
+{
+    flushToUndoHistory();
+    gestureActive = true;
+    attachment.beginGesture();
+}
+
+void TarnelControl::endDragGesture()
+{
+    if (! gestureActive)
+        return;
+    gestureActive = false;
+    attachment.endGesture();
+    flushToUndoHistory();
+}
+
 void TarnelControl::setNormalisedValue (float v)
 {
     // The ring never offers choice 0 ("Saved timing"); it is reached only from presets.
     const float lowest = isDurationRing() ? 0.125f : 0.0f;
     v = juce::jlimit (lowest, 1.0f, v);
+    flushToUndoHistory();
     attachment.setValueAsCompleteGesture (parameter->convertFrom0to1 (v));
+    flushToUndoHistory();
     onHover();
 }
 
@@ -211,8 +234,7 @@ void TarnelControl::mouseDown (const juce::MouseEvent& event)
     }
 
     dragStartValue = parameter->getValue();
-    gestureActive = true;
-    attachment.beginGesture();
+    beginDragGesture();
 
     // Slide, fader and ring jump to the pressed point; a knob waits for movement.
     if (kind != knob)
@@ -227,11 +249,7 @@ void TarnelControl::mouseDrag (const juce::MouseEvent& event)
 
 void TarnelControl::mouseUp (const juce::MouseEvent&)
 {
-    if (gestureActive)
-    {
-        gestureActive = false;
-        attachment.endGesture();
-    }
+    endDragGesture();
 }
 
 void TarnelControl::mouseDoubleClick (const juce::MouseEvent& event)
@@ -242,12 +260,7 @@ void TarnelControl::mouseDoubleClick (const juce::MouseEvent& event)
     if (valueEditorOpen)
         closeValueEditor();
 
-    if (gestureActive)
-    {
-        gestureActive = false;
-        attachment.endGesture();
-    }
-
+    endDragGesture();
     setNormalisedValue (parameter->getDefaultValue());
 }
 
@@ -366,11 +379,7 @@ void TarnelControl::showValueEntry()
     if (parent == nullptr)
         return;
 
-    if (gestureActive)
-    {
-        gestureActive = false;
-        attachment.endGesture();
-    }
+    endDragGesture();
 
     valueEditorCycleModel = cycleModelProvider && cycleModelProvider();
     valueEditorOpen = true;

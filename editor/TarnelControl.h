@@ -36,6 +36,10 @@ public:
     std::function<float()> valueProvider;
     std::function<juce::String()> textProvider;
     std::function<bool()> cycleModelProvider;
+    // Records the parameter state's pending changes into the undo history. Called right before a
+    // gesture begins its transaction and right after its last change, so that two gestures made
+    // faster than the state records changes by itself stay two undo steps.
+    std::function<void()> recordPendingChanges;
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -75,6 +79,9 @@ private:
     void stepBy (float direction);
     bool isDurationRing() const;
     juce::Point<int> toFaceplate (juce::Point<int> local) const;
+    void flushToUndoHistory();
+    void beginDragGesture();
+    void endDragGesture();
 
     void valueEditorTextChanged();
     void valueEditorReturnPressed();

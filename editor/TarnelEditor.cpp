@@ -186,6 +186,7 @@ void TarnelEditor::addControl (const juce::String& parameterId, juce::Rectangle<
     control->valueProvider = [this] { return grooveRingValue(); };
     control->textProvider = [this] { return grooveReadoutText(); };
     control->cycleModelProvider = [this] { return isCycleModel(); };
+    control->recordPendingChanges = [&state] { state.recordPendingChanges(); };
 
     panel.addAndMakeVisible (control);
     control->setBounds (bounds);
@@ -267,7 +268,7 @@ void TarnelEditor::undoButtonClicked()
         // The state records parameter changes into the undo history only when it flushes them;
         // without this, an undo right after a gesture would revert the step before it, and the
         // gesture would land afterwards as a new step.
-        state.copyState();
+        state.recordPendingChanges();
         processor.getUndoManager().undo();
     }
 

@@ -38,6 +38,12 @@ juce::String PresetState::getPresetName() const
     return presetName;
 }
 
+void PresetState::recordPendingChanges()
+{
+    const juce::ScopedLock sl (stateLock);
+    copyState();
+}
+
 void PresetState::NameListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     // A child carrying the same attribute is not the preset name: only the root has the state type.

@@ -25,6 +25,11 @@ public:
     // A copy taken under the name lock; safe from any non-audio thread.
     juce::String getPresetName() const;
 
+    // Parameter changes reach the tree, and so the undo history, only when the state flushes
+    // them on its timer. This records them now, into the transaction they were made in: an edit
+    // calls it before it begins a new transaction and after its last change. Message thread only.
+    void recordPendingChanges();
+
     // Loads a state tree as a preset: the whole tree is checked first (every child needs a unique,
     // non-empty "id" and a "value" that is one clean number) and nothing changes when it fails.
     // Then every parameter is set, one complete host gesture each, to its entry's value or, without

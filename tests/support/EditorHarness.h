@@ -143,6 +143,15 @@ struct EditorHarness
     // What the parameter state's own timer does between gestures.
     void flush() { state().copyState(); }
 
+    // From here on nothing records parameter changes into the undo history behind the test's
+    // back: gestures come faster than any tick of the state's own timer would, however long the
+    // test pumps messages in between.
+    void stopStateTimer()
+    {
+        // The state keeps its timer as a private base; an old-style cast is the one way to it.
+        ((juce::Timer*) &state())->stopTimer();
+    }
+
     juce::Point<float> toPeer (juce::Point<float> design) const
     {
         // The peer sits at the editor's origin, and only the faceplate carries a transform.

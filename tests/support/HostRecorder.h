@@ -60,7 +60,10 @@ struct HostRecorder : juce::AudioProcessorListener
     }
 
     // Exactly one begin/end pair for the parameter, with every change of it inside.
-    ::testing::AssertionResult isOneGesture (int index) const
+    ::testing::AssertionResult isOneGesture (int index) const { return isGestures (index, 1); }
+
+    // Exactly `expected` begin/end pairs for the parameter, none nested, every change inside one.
+    ::testing::AssertionResult isGestures (int index, int expected) const
     {
         int begins = 0, ends = 0;
         bool open = false;
@@ -85,7 +88,7 @@ struct HostRecorder : juce::AudioProcessorListener
             else if (! open)
                 return ::testing::AssertionFailure() << "change outside a gesture";
         }
-        if (begins != 1 || ends != 1)
+        if (begins != expected || ends != expected)
             return ::testing::AssertionFailure() << begins << " begins and " << ends << " ends";
         return ::testing::AssertionSuccess();
     }
