@@ -510,26 +510,29 @@ juce::Image renderKnobShadowImage (int profile, int workers)
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     const auto shadowProfile = profile == 2 ? 2 : 0;
 
-    skin::forEachInParallel (size, workers,
-                             [&] (int y)
-                             {
-                                 std::array<std::vector<double>, 2> ground;
-                                 for (int half = 0; half < 2; ++half)
-                                 {
-                                     ground[(size_t)half].resize (count);
-                                     const auto cellY = altered::knob::cellY (2 * y + half, count, halfExtent);
-                                     for (int column = 0; column < count; ++column)
-                                         ground[(size_t)half][(size_t)column] = altered::knob::groundShadow (
-                                             altered::knob::cellX (column, count, halfExtent), cellY, shadowProfile);
-                                 }
-                                 for (int x = 0; x < size; ++x)
-                                 {
-                                     const auto mean = (ground[0][(size_t)(2 * x)] + ground[0][(size_t)(2 * x + 1)] +
-                                                        ground[1][(size_t)(2 * x)] + ground[1][(size_t)(2 * x + 1)]) /
-                                                       4.0;
-                                     pixels.setPixelColour (x, y, juce::Colours::black.withAlpha ((float)mean));
-                                 }
-                             });
+    auto renderRow = [&] (int y)
+    {
+        // Each pixel is the mean of the ground under its 2 x 2 cells.
+        std::array<std::vector<double>, 2> ground;
+        for (int half = 0; half < 2; ++half)
+        {
+            auto& cells = ground[(size_t)half];
+            cells.resize (count);
+            const auto cellY = altered::knob::cellY (2 * y + half, count, halfExtent);
+            int nearestDisc = 0;
+            for (int column = 0; column < count; ++column)
+                cells[(size_t)column] = altered::knob::groundShadow (altered::knob::cellX (column, count, halfExtent),
+                                                                     cellY, shadowProfile, nearestDisc);
+        }
+        for (int x = 0; x < size; ++x)
+        {
+            const auto mean = (ground[0][(size_t)(2 * x)] + ground[0][(size_t)(2 * x + 1)] +
+                               ground[1][(size_t)(2 * x)] + ground[1][(size_t)(2 * x + 1)]) /
+                              4.0;
+            pixels.setPixelColour (x, y, juce::Colours::black.withAlpha ((float)mean));
+        }
+    };
+    skin::forEachInParallel (size, workers, renderRow);
     return image;
 }
 

@@ -373,21 +373,36 @@ const ShadowDiscs& shadowDiscs (int profile) noexcept
 
 double groundShadow (double x, double y, int profile) noexcept
 {
-    const auto rr = std::hypot (x, y);
+    int hint = 0;
+    return groundShadow (x, y, profile, hint);
+}
 
-    // The nearest disc edge in softness units. A disc whose distance cannot beat the best one so far
-    // (its distance is at least the larger coordinate difference) is passed over without the square root.
-    auto nearest = 1.0e9;
-    for (const auto& disc : shadowDiscs (profile))
+double groundShadow (double x, double y, int profile, int& nearestDisc) noexcept
+{
+    const auto& discs = shadowDiscs (profile);
+    auto edgeDistance = [&] (const ShadowDisc& disc)
+    { return (std::hypot (x, y - disc.centreY) - disc.radius) / disc.softness; };
+
+    // The nearest disc edge in softness units, starting from the disc nearest the last point. The
+    // rounded square root, shrunk by far more than its error, never exceeds hypot: a disc whose
+    // edge it puts no nearer than the best so far cannot be nearer, and is passed over.
+    nearestDisc = std::clamp (nearestDisc, 0, (int)discs.size() - 1);
+    auto nearest = edgeDistance (discs[(size_t)nearestDisc]);
+    const auto xx = x * x;
+    for (int i = 0; i < (int)discs.size(); ++i)
     {
+        const auto& disc = discs[(size_t)i];
         const auto dy = y - disc.centreY;
-        const auto bound = (std::max (std::abs (x), std::abs (dy)) - disc.radius) / disc.softness;
-        if (bound >= nearest)
+        if ((std::sqrt (xx + dy * dy) * (1.0 - 1.0e-9) - disc.radius) / disc.softness >= nearest)
             continue;
-        nearest = std::min (nearest, (std::hypot (x, dy) - disc.radius) / disc.softness);
+        if (const auto distance = edgeDistance (disc); distance < nearest)
+        {
+            nearest = distance;
+            nearestDisc = i;
+        }
     }
 
-    const auto q = std::max (rr - 1.0, 0.0) / 0.038;
+    const auto q = std::max (std::hypot (x, y) - 1.0, 0.0) / 0.038;
     const auto contact = 0.55 * std::exp (-q * q);
     return 1.0 - (1.0 - 0.29 * std::erfc (nearest)) * (1.0 - contact);
 }
@@ -409,6 +424,7 @@ Surface buildSurface (int size, const KnobStyle& style, int workers)
     auto traceRow = [&] (int row)
     {
         const auto y = cellY (row, count, style.halfExtent);
+        int nearestDisc = 0;
         for (int column = 0; column < count; ++column)
         {
             auto& cell = surface.cells[(size_t)row * (size_t)count + (size_t)column];
@@ -438,7 +454,7 @@ Surface buildSurface (int size, const KnobStyle& style, int workers)
                 cell.a = colour.a;
             }
 
-            cell.ground = style.groundShadow ? groundShadow (x, y, style.profile) : 0.0;
+            cell.ground = style.groundShadow ? groundShadow (x, y, style.profile, nearestDisc) : 0.0;
         }
     };
 

@@ -133,6 +133,10 @@ inline double grainNoise (double x, double y) noexcept
 // plus a contact shadow just around the foot.
 double groundShadow (double x, double y, int profile) noexcept;
 
+// The same, starting its search from nearestDisc, the disc that cast the nearest edge at a point close
+// by, and leaving there the one nearest to this point: faster along a row, the same value.
+double groundShadow (double x, double y, int profile, int& nearestDisc) noexcept;
+
 // Traces the knob once: hit, light visibility and base colour of every cell, plus the ground shadow when
 // the style asks for it. n = max(size, 16).
 Surface buildSurface (int size, const KnobStyle& style, int workers = skin::renderWorkerCount());

@@ -413,3 +413,21 @@ TEST (FrameIndex, ExactHalvesRoundToTheEvenFrame)
         EXPECT_EQ (frameIndexForAngle (angle), frame) << position;
     }
 }
+
+TEST (KnobModel, TheGroundShadowDoesNotDependOnWhereItsSearchStarts)
+{
+    for (const auto profile : {0, 2})
+    {
+        for (const auto [x, y] : {std::pair{0.0, 0.0}, {0.3, -1.1}, {-1.6, 0.4}, {0.02, -1.9}, {2.2, 2.2}})
+        {
+            const auto value = groundShadow (x, y, profile);
+            for (const auto start : {-5, 0, 13, 42, 69, 70, 1000})
+            {
+                auto hint = start;
+                EXPECT_EQ (groundShadow (x, y, profile, hint), value) << x << ", " << y << " from " << start;
+                EXPECT_GE (hint, 0);
+                EXPECT_LT (hint, 70);
+            }
+        }
+    }
+}
