@@ -18,7 +18,7 @@ namespace
 {
 int workersFor (const benchmark::State& state)
 {
-    return state.range (0) == 0 ? skin::renderWorkerCount() : (int)state.range (0);
+    return state.range (0) == 0 ? skin::renderWorkerCount() : (int) state.range (0);
 }
 
 // The process's resident set in bytes (Linux), 0 where it cannot be read.
@@ -28,14 +28,14 @@ double residentBytes()
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident))
         return 0.0;
-    return (double)resident * 4096.0;
+    return (double) resident * 4096.0;
 }
 
 double stripBytes (const std::vector<juce::Image>& frames)
 {
     double bytes = 0.0;
     for (const auto& frame : frames)
-        bytes += (double)frame.getWidth() * (double)frame.getHeight() * 4.0;
+        bytes += (double) frame.getWidth() * (double) frame.getHeight() * 4.0;
     return bytes;
 }
 } // namespace
@@ -103,8 +103,8 @@ static void BM_DrawRotarySlider (benchmark::State& state)
     skin::GraphiteKnobLookAndFeel laf (Palette::accent);
     juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
     slider.getProperties().set (mordaleCentreZero, true);
-    const auto scale = (float)state.range (0);
-    juce::Image image (juce::Image::ARGB, (int)(44 * scale), (int)(44 * scale), true, juce::SoftwareImageType());
+    const auto scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, (int) (44 * scale), (int) (44 * scale), true, juce::SoftwareImageType());
     constexpr float pi = juce::MathConstants<float>::pi;
     float position = 0.0f;
     for (auto _ : state)

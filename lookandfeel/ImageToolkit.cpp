@@ -22,20 +22,20 @@ int nearestIndex (float v, int size) noexcept
 {
     if (std::isnan (v))
         return 0;
-    const auto rounded = std::nearbyint (std::clamp (v, 0.0f, (float)(size - 1)));
-    return (int)rounded;
+    const auto rounded = std::nearbyint (std::clamp (v, 0.0f, (float) (size - 1)));
+    return (int) rounded;
 }
 
 // Linear between the two rows around the fractional row y of the column; rows outside count as 0.
 float sampleRows (const std::vector<float>& grid, int width, int height, int column, float y) noexcept
 {
     const auto row0 = std::floor (y);
-    if (!(row0 > -2.0f && row0 < (float)height))
+    if (!(row0 > -2.0f && row0 < (float) height))
         return 0.0f;
-    const auto r0 = (int)row0;
+    const auto r0 = (int) row0;
     const auto fraction = y - row0;
-    const auto above = r0 >= 0 ? grid[(size_t)r0 * (size_t)width + (size_t)column] : 0.0f;
-    const auto below = r0 + 1 < height ? grid[(size_t)(r0 + 1) * (size_t)width + (size_t)column] : 0.0f;
+    const auto above = r0 >= 0 ? grid[(size_t) r0 * (size_t) width + (size_t) column] : 0.0f;
+    const auto below = r0 + 1 < height ? grid[(size_t) (r0 + 1) * (size_t) width + (size_t) column] : 0.0f;
     return above * (1.0f - fraction) + below * fraction;
 }
 
@@ -49,10 +49,10 @@ constexpr float diagonalStep = 1.414214f;
 
 void distanceTransform (std::vector<float>& grid, int width, int height)
 {
-    if (width <= 0 || height <= 0 || grid.size() < (size_t)width * (size_t)height)
+    if (width <= 0 || height <= 0 || grid.size() < (size_t) width * (size_t) height)
         return;
 
-    auto at = [&] (int x, int y) -> float& { return grid[(size_t)y * (size_t)width + (size_t)x]; };
+    auto at = [&] (int x, int y) -> float& { return grid[(size_t) y * (size_t) width + (size_t) x]; };
 
     for (int y = 0; y < height; ++y)
     {
@@ -95,45 +95,45 @@ void distanceTransform (std::vector<float>& grid, int width, int height)
 
 std::vector<float> gaussianBlur (const std::vector<float>& grid, int width, int height, float sigma, float scale)
 {
-    if (width <= 0 || height <= 0 || grid.size() < (size_t)width * (size_t)height)
-        return std::vector<float> ((size_t)std::max (width, 0) * (size_t)std::max (height, 0), 0.0f);
+    if (width <= 0 || height <= 0 || grid.size() < (size_t) width * (size_t) height)
+        return std::vector<float> ((size_t) std::max (width, 0) * (size_t) std::max (height, 0), 0.0f);
 
-    const auto radius = (int)std::trunc (std::ceil (sigma * scale * 3.0f));
-    std::vector<float> kernel ((size_t)(2 * radius + 1));
+    const auto radius = (int) std::trunc (std::ceil (sigma * scale * 3.0f));
+    std::vector<float> kernel ((size_t) (2 * radius + 1));
     float sum = 0.0f;
     for (int i = -radius; i <= radius; ++i)
     {
-        const auto weight = std::exp (-0.5f * (float)(i * i) / (sigma * sigma * scale * scale));
-        kernel[(size_t)(i + radius)] = weight;
+        const auto weight = std::exp (-0.5f * (float) (i * i) / (sigma * sigma * scale * scale));
+        kernel[(size_t) (i + radius)] = weight;
         sum += weight;
     }
     for (auto& weight : kernel)
         weight /= sum;
 
-    const auto cells = (size_t)width * (size_t)height;
+    const auto cells = (size_t) width * (size_t) height;
     std::vector<float> across (cells, 0.0f), result (cells, 0.0f);
 
     for (int y = 0; y < height; ++y)
     {
-        const auto* in = grid.data() + (size_t)y * (size_t)width;
-        auto* out = across.data() + (size_t)y * (size_t)width;
+        const auto* in = grid.data() + (size_t) y * (size_t) width;
+        auto* out = across.data() + (size_t) y * (size_t) width;
         for (int x = 0; x < width; ++x)
         {
             float total = 0.0f;
             for (int i = std::max (-radius, -x); i <= std::min (radius, width - 1 - x); ++i)
-                total += in[x + i] * kernel[(size_t)(i + radius)];
+                total += in[x + i] * kernel[(size_t) (i + radius)];
             out[x] = total;
         }
     }
 
     for (int y = 0; y < height; ++y)
     {
-        auto* out = result.data() + (size_t)y * (size_t)width;
+        auto* out = result.data() + (size_t) y * (size_t) width;
         for (int x = 0; x < width; ++x)
         {
             float total = 0.0f;
             for (int i = std::max (-radius, -y); i <= std::min (radius, height - 1 - y); ++i)
-                total += across[(size_t)(y + i) * (size_t)width + (size_t)x] * kernel[(size_t)(i + radius)];
+                total += across[(size_t) (y + i) * (size_t) width + (size_t) x] * kernel[(size_t) (i + radius)];
             out[x] = total;
         }
     }
@@ -153,11 +153,11 @@ Engraving engravingFor (int style) noexcept
     switch (style)
     {
         case 1:
-            return {0.48f, 0.36f, 1.3f, 0.66f, 0.12f, 0.14f, 0.025f};
+            return { 0.48f, 0.36f, 1.3f, 0.66f, 0.12f, 0.14f, 0.025f };
         case 2:
-            return {0.85f, 0.48f, 1.48f, 0.48f, 0.2f, 0.25f, 0.04f};
+            return { 0.85f, 0.48f, 1.48f, 0.48f, 0.2f, 0.25f, 0.04f };
         default:
-            return {0.68f, 0.32f, 1.75f, 0.48f, 0.25f, 0.22f, 0.018f};
+            return { 0.68f, 0.32f, 1.75f, 0.48f, 0.25f, 0.22f, 0.018f };
     }
 }
 } // namespace
@@ -174,8 +174,8 @@ void renderShapeLayer (ShapeLayer& layer, const juce::Path& shape, const juce::I
     layer.y = path.getY() - 1.5f;
     layer.w = std::max (path.getWidth() + 3.0f, 0.0f);
     layer.h = std::max (path.getHeight() + 3.0f, 0.0f);
-    const auto width = (int)std::ceil (8.0f * layer.w);
-    const auto height = (int)std::ceil (8.0f * layer.h);
+    const auto width = (int) std::ceil (8.0f * layer.w);
+    const auto height = (int) std::ceil (8.0f * layer.h);
     if (width <= 0 || height <= 0)
         return;
 
@@ -190,14 +190,14 @@ void renderShapeLayer (ShapeLayer& layer, const juce::Path& shape, const juce::I
         g.fillPath (shape);
         if (emphasiseRight)
         {
-            g.reduceClipRegion (juce::Rectangle<int> ((int)std::ceil (emphasisX), (int)std::floor (path.getY()) - 1,
-                                                      (int)std::ceil (path.getWidth()),
-                                                      (int)std::ceil (path.getHeight()) + 2));
+            g.reduceClipRegion (juce::Rectangle<int> ((int) std::ceil (emphasisX), (int) std::floor (path.getY()) - 1,
+                                                      (int) std::ceil (path.getWidth()),
+                                                      (int) std::ceil (path.getHeight()) + 2));
             g.strokePath (shape, juce::PathStrokeType (0.28f));
         }
     }
 
-    const auto cells = (size_t)width * (size_t)height;
+    const auto cells = (size_t) width * (size_t) height;
     std::vector<float> alpha (cells), inside (cells, 10000.0f), outside (cells, 10000.0f);
     {
         const juce::Image::BitmapData pixels (mask, juce::Image::BitmapData::readOnly);
@@ -205,9 +205,9 @@ void renderShapeLayer (ShapeLayer& layer, const juce::Path& shape, const juce::I
         {
             for (int j = 0; j < width; ++j)
             {
-                const auto index = (size_t)i * (size_t)width + (size_t)j;
+                const auto index = (size_t) i * (size_t) width + (size_t) j;
                 const auto a = pixels.getPixelColour (j, i).getAlpha();
-                alpha[index] = (float)a / 255.0f;
+                alpha[index] = (float) a / 255.0f;
                 if (a >= 128)
                     outside[index] = 0.0f;
                 else
@@ -222,12 +222,12 @@ void renderShapeLayer (ShapeLayer& layer, const juce::Path& shape, const juce::I
     // bevel inside, a small raised lip just outside.
     std::vector<float> signedDistance (cells), surface (cells);
     auto emphasised = [&] (int column)
-    { return emphasiseRight && layer.x + ((float)column + 0.5f) / 8.0f >= emphasisX; };
+    { return emphasiseRight && layer.x + ((float) column + 0.5f) / 8.0f >= emphasisX; };
     for (int i = 0; i < height; ++i)
     {
         for (int j = 0; j < width; ++j)
         {
-            const auto index = (size_t)i * (size_t)width + (size_t)j;
+            const auto index = (size_t) i * (size_t) width + (size_t) j;
             const auto sd = (inside[index] - outside[index]) * 0.125f;
             signedDistance[index] = sd;
             if (sd >= 0.0f)
@@ -243,19 +243,19 @@ void renderShapeLayer (ShapeLayer& layer, const juce::Path& shape, const juce::I
         }
     }
 
-    const auto shadowOffset = (int)std::nearbyint (engraving.depth * 8.0f * 0.75f);
+    const auto shadowOffset = (int) std::nearbyint (engraving.depth * 8.0f * 0.75f);
     const juce::Image::BitmapData source (picture, juce::Image::BitmapData::readOnly);
     layer.image = clearedImage (width, height);
     const juce::Image::BitmapData pixels (layer.image, juce::Image::BitmapData::writeOnly);
 
-    auto heightAt = [&] (int i, int j) { return surface[(size_t)i * (size_t)width + (size_t)j]; };
-    auto alphaAt = [&] (int i, int j) { return alpha[(size_t)i * (size_t)width + (size_t)j]; };
+    auto heightAt = [&] (int i, int j) { return surface[(size_t) i * (size_t) width + (size_t) j]; };
+    auto alphaAt = [&] (int i, int j) { return alpha[(size_t) i * (size_t) width + (size_t) j]; };
 
     for (int i = 1; i + 1 < height; ++i)
     {
         for (int j = 1; j + 1 < width; ++j)
         {
-            const auto sd = signedDistance[(size_t)i * (size_t)width + (size_t)j];
+            const auto sd = signedDistance[(size_t) i * (size_t) width + (size_t) j];
             if (sd < -0.55f)
                 continue;
 
@@ -276,11 +276,11 @@ void renderShapeLayer (ShapeLayer& layer, const juce::Path& shape, const juce::I
             const auto floor = smoothStep (clamp01 (std::max (sd, 0.0f) / floorReach));
             const auto gain = 1.0f + ((emphasis ? 2.35f : engraving.floorGain) - 1.0f) * floor;
 
-            const auto px = layer.x + ((float)j + 0.5f) / 8.0f;
-            const auto py = layer.y + ((float)i + 0.5f) / 8.0f;
+            const auto px = layer.x + ((float) j + 0.5f) / 8.0f;
+            const auto py = layer.y + ((float) i + 0.5f) / 8.0f;
             const auto column =
-                nearestIndex ((px - pictureArea.getX()) / pictureArea.getWidth() * (float)source.width, source.width);
-            const auto row = nearestIndex ((py - pictureArea.getY()) / pictureArea.getHeight() * (float)source.height,
+                nearestIndex ((px - pictureArea.getX()) / pictureArea.getWidth() * (float) source.width, source.width);
+            const auto row = nearestIndex ((py - pictureArea.getY()) / pictureArea.getHeight() * (float) source.height,
                                            source.height);
             const auto colour = source.getPixelColour (column, row);
 
@@ -307,8 +307,8 @@ void renderShapeLayerWithEffects (ShapeLayer& layer, const juce::Image& source, 
     layer.y = sourceArea.getY() - 4.5f;
     layer.w = std::max (sourceArea.getWidth() + 9.0f, 0.0f);
     layer.h = std::max (sourceArea.getHeight() + 9.0f, 0.0f);
-    const auto width = (int)std::ceil (8.0f * layer.w);
-    const auto height = (int)std::ceil (8.0f * layer.h);
+    const auto width = (int) std::ceil (8.0f * layer.w);
+    const auto height = (int) std::ceil (8.0f * layer.h);
 
     auto drawn = clearedImage (width, height);
     {
@@ -318,13 +318,14 @@ void renderShapeLayerWithEffects (ShapeLayer& layer, const juce::Image& source, 
         g.drawImage (source, sourceArea, juce::RectanglePlacement::stretchToFit);
     }
 
-    const auto cells = (size_t)width * (size_t)height;
+    const auto cells = (size_t) width * (size_t) height;
     std::vector<float> alpha (cells);
     {
         const juce::Image::BitmapData pixels (drawn, juce::Image::BitmapData::readOnly);
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c)
-                alpha[(size_t)r * (size_t)width + (size_t)c] = (float)pixels.getPixelColour (c, r).getAlpha() / 255.0f;
+                alpha[(size_t) r * (size_t) width + (size_t) c] =
+                    (float) pixels.getPixelColour (c, r).getAlpha() / 255.0f;
     }
 
     // How far below the shape its shadows fall: most below the middle of its width and a little past
@@ -332,7 +333,7 @@ void renderShapeLayerWithEffects (ShapeLayer& layer, const juce::Image& source, 
     auto across = [&] (int c)
     {
         const auto u =
-            ((((float)c + 0.5f) / 8.0f + layer.x - sourceArea.getX()) / sourceArea.getWidth() - 0.5f) / 0.32f;
+            ((((float) c + 0.5f) / 8.0f + layer.x - sourceArea.getX()) / sourceArea.getWidth() - 0.5f) / 0.32f;
         return std::exp (-0.5f * u * u);
     };
     auto down = [&] (float y)
@@ -347,14 +348,14 @@ void renderShapeLayerWithEffects (ShapeLayer& layer, const juce::Image& source, 
         for (int c = 0; c < width; ++c)
         {
             const auto middle = across (c);
-            auto g = (float)r - 8.4f;
-            auto f = (float)r - 10.8f;
+            auto g = (float) r - 8.4f;
+            auto f = (float) r - 10.8f;
             for (int round = 0; round < 4; ++round)
             {
-                g = (float)r - 8.0f * (1.05f + 1.1f * middle * (0.72f + 0.28f * down (g)));
-                f = (float)r - 8.0f * (1.35f + 1.1f * middle * (0.72f + 0.28f * down (f)));
+                g = (float) r - 8.0f * (1.05f + 1.1f * middle * (0.72f + 0.28f * down (g)));
+                f = (float) r - 8.0f * (1.35f + 1.1f * middle * (0.72f + 0.28f * down (f)));
             }
-            const auto index = (size_t)r * (size_t)width + (size_t)c;
+            const auto index = (size_t) r * (size_t) width + (size_t) c;
             near[index] = sampleRows (alpha, width, height, c, g);
             far[index] = sampleRows (alpha, width, height, c, f);
             spread[index] = (0.72f + 0.28f * down (g)) * middle;
@@ -373,9 +374,9 @@ void renderShapeLayerWithEffects (ShapeLayer& layer, const juce::Image& source, 
     {
         for (int c = 0; c < width; ++c)
         {
-            const auto index = (size_t)r * (size_t)width + (size_t)c;
+            const auto index = (size_t) r * (size_t) width + (size_t) c;
             const auto o = alpha[index];
-            const auto e = sampleRows (edge, width, height, c, (float)r - 1.28f);
+            const auto e = sampleRows (edge, width, height, c, (float) r - 1.28f);
             const auto m = nearTight[index] + (nearWide[index] - nearTight[index]) * spread[index];
             const auto shadow = (1.0f - (1.0f - 0.32f * m) * (1.0f - 0.32f * e)) * (1.0f - o);
             const auto halo = (1.0f - e) * (1.0f - o) * 0.065f * farWide[index];
@@ -393,7 +394,7 @@ juce::Image renderLitRingImage (float innerRadius, float outerRadius)
     const auto a = innerRadius, b = outerRadius;
     if (!(b > 0.0f && std::isfinite (b)))
         return {};
-    const auto size = (int)std::trunc (std::ceil (8.0f * b));
+    const auto size = (int) std::trunc (std::ceil (8.0f * b));
     auto image = clearedImage (size, size);
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
@@ -401,8 +402,8 @@ juce::Image renderLitRingImage (float innerRadius, float outerRadius)
     {
         for (int j = 0; j < size; ++j)
         {
-            const auto dy = ((float)i + 0.5f) * 0.25f - b;
-            const auto dx = ((float)j + 0.5f) * 0.25f - b;
+            const auto dy = ((float) i + 0.5f) * 0.25f - b;
+            const auto dx = ((float) j + 0.5f) * 0.25f - b;
             const auto l = std::sqrt (dx * dx + dy * dy);
             if (l < a || l >= b)
                 continue;
@@ -453,8 +454,8 @@ juce::Image renderCapsule (bool horizontal)
     {
         for (int j = 0; j < width; ++j)
         {
-            const auto x = ((double)j + 0.5 - width / 2) / 171.0;
-            const auto y = ((double)i + 0.5 - height / 2) / 171.0;
+            const auto x = ((double) j + 0.5 - width / 2) / 171.0;
+            const auto y = ((double) i + 0.5 - height / 2) / 171.0;
             const auto s = core (x, y);
             if (s >= 1.005)
                 continue;
@@ -465,17 +466,17 @@ juce::Image renderCapsule (bool horizontal)
             const auto length = std::sqrt (gx * gx + gy * gy + 1.0);
 
             // The product and the remainder are integers; the division spreads them over -0.48 .. 0.48.
-            const auto dither = (double)(((17 * i + 1973) * j + 9277 * i) % 101 - 50) / 50.0 * 0.48;
+            const auto dither = (double) (((17 * i + 1973) * j + 9277 * i) % 101 - 50) / 50.0 * 0.48;
             auto grey = 5.0 * std::pow (std::max (0.0, (-0.23 * gx - 0.29 * gy + 0.929) / length), 22.0) +
                         29.0 * std::max (0.0, (-0.43 * gx - 0.54 * gy + 0.723) / length) + 23.0 + dither;
             if (s < 0.78)
                 grey -= 3.7; // the top face sits a little darker than the rounded edge
             grey -= 4.0 * k;
 
-            const auto level = std::clamp ((int)std::nearbyint (grey), 0, 255);
-            const auto lighter = (juce::uint8)std::min (level + 1, 255);
-            const auto opacity = (juce::uint8) (int)std::trunc (clamp01 ((1.005 - s) * 100.0) * 255.0);
-            pixels.setPixelColour (j, i, juce::Colour ((juce::uint8)level, lighter, lighter, opacity));
+            const auto level = std::clamp ((int) std::nearbyint (grey), 0, 255);
+            const auto lighter = (juce::uint8) std::min (level + 1, 255);
+            const auto opacity = (juce::uint8) (int) std::trunc (clamp01 ((1.005 - s) * 100.0) * 255.0);
+            pixels.setPixelColour (j, i, juce::Colour ((juce::uint8) level, lighter, lighter, opacity));
         }
     }
     return image;
@@ -516,20 +517,20 @@ juce::Image renderKnobShadowImage (int profile, int workers)
         std::array<std::vector<double>, 2> ground;
         for (int half = 0; half < 2; ++half)
         {
-            auto& cells = ground[(size_t)half];
+            auto& cells = ground[(size_t) half];
             cells.resize (count);
             const auto cellY = altered::knob::cellY (2 * y + half, count, halfExtent);
             int nearestDisc = 0;
             for (int column = 0; column < count; ++column)
-                cells[(size_t)column] = altered::knob::groundShadow (altered::knob::cellX (column, count, halfExtent),
-                                                                     cellY, shadowProfile, nearestDisc);
+                cells[(size_t) column] = altered::knob::groundShadow (altered::knob::cellX (column, count, halfExtent),
+                                                                      cellY, shadowProfile, nearestDisc);
         }
         for (int x = 0; x < size; ++x)
         {
-            const auto mean = (ground[0][(size_t)(2 * x)] + ground[0][(size_t)(2 * x + 1)] +
-                               ground[1][(size_t)(2 * x)] + ground[1][(size_t)(2 * x + 1)]) /
+            const auto mean = (ground[0][(size_t) (2 * x)] + ground[0][(size_t) (2 * x + 1)] +
+                               ground[1][(size_t) (2 * x)] + ground[1][(size_t) (2 * x + 1)]) /
                               4.0;
-            pixels.setPixelColour (x, y, juce::Colours::black.withAlpha ((float)mean));
+            pixels.setPixelColour (x, y, juce::Colours::black.withAlpha ((float) mean));
         }
     };
     skin::forEachInParallel (size, workers, renderRow);

@@ -28,7 +28,7 @@ struct ShapeLayer
     juce::Image image;
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
 
-    juce::Rectangle<float> getBounds() const noexcept { return {x, y, w, h}; }
+    juce::Rectangle<float> getBounds() const noexcept { return { x, y, w, h }; }
 };
 
 // The shape engraved into a surface textured with `picture` (stretched over pictureArea): a bevelled cut

@@ -22,42 +22,42 @@ double square (double v) noexcept { return v * v; }
 constexpr double escaped = 1.0e8;
 } // namespace
 
-const Vec3 keyLight = normalise ({0.0, 0.9, 0.7});
-const Vec3 halfVector = normalise ({keyLight.x, keyLight.y, keyLight.z + 1.0});
-const Vec3 fillLight = normalise ({0.25, -0.65, 0.95});
+const Vec3 keyLight = normalise ({ 0.0, 0.9, 0.7 });
+const Vec3 halfVector = normalise ({ keyLight.x, keyLight.y, keyLight.z + 1.0 });
+const Vec3 fillLight = normalise ({ 0.25, -0.65, 0.95 });
 
-const std::array<Profile, 2> profileTable{{
-    {{{1.0, 0.022},
-      {1.0, 0.037},
-      {0.992, 0.058},
-      {0.963, 0.082},
-      {0.792, 0.132},
-      {0.734, 0.155},
-      {0.721, 0.18},
-      {0.642, 0.77},
-      {0.624, 0.878},
-      {0.618, 0.916},
-      {0.608, 0.944},
-      {0.594, 0.961},
-      {0.574, 0.963},
-      {0.55, 0.946},
-      {0.545, 0.935}}},
-    {{{1.0, 0.022},
-      {1.0, 0.04},
-      {0.992, 0.058},
-      {0.97, 0.062},
-      {0.94, 0.135},
-      {0.915, 0.235},
-      {0.89, 0.32},
-      {0.839, 0.387},
-      {0.78, 0.402},
-      {0.72, 0.425},
-      {0.679, 0.432},
-      {0.616, 0.382},
-      {0.582, 0.392},
-      {0.4, 0.384},
-      {0.0, 0.378}}},
-}};
+const std::array<Profile, 2> profileTable { {
+    { { { 1.0, 0.022 },
+        { 1.0, 0.037 },
+        { 0.992, 0.058 },
+        { 0.963, 0.082 },
+        { 0.792, 0.132 },
+        { 0.734, 0.155 },
+        { 0.721, 0.18 },
+        { 0.642, 0.77 },
+        { 0.624, 0.878 },
+        { 0.618, 0.916 },
+        { 0.608, 0.944 },
+        { 0.594, 0.961 },
+        { 0.574, 0.963 },
+        { 0.55, 0.946 },
+        { 0.545, 0.935 } } },
+    { { { 1.0, 0.022 },
+        { 1.0, 0.04 },
+        { 0.992, 0.058 },
+        { 0.97, 0.062 },
+        { 0.94, 0.135 },
+        { 0.915, 0.235 },
+        { 0.89, 0.32 },
+        { 0.839, 0.387 },
+        { 0.78, 0.402 },
+        { 0.72, 0.425 },
+        { 0.679, 0.432 },
+        { 0.616, 0.382 },
+        { 0.582, 0.392 },
+        { 0.4, 0.384 },
+        { 0.0, 0.378 } } },
+} };
 
 const Profile& profilePoints (int profile) noexcept { return profileTable[profile == 2 ? 1 : 0]; }
 
@@ -81,12 +81,12 @@ using Segments = std::array<Segment, profilePointCount - 1>;
 
 Segments makeSegments (const Profile& points) noexcept
 {
-    Segments segments{};
+    Segments segments {};
     for (int i = 1; i < profilePointCount; ++i)
     {
-        const auto& p0 = points[(size_t)i - 1];
-        const auto& p1 = points[(size_t)i];
-        auto& segment = segments[(size_t)i - 1];
+        const auto& p0 = points[(size_t) i - 1];
+        const auto& p1 = points[(size_t) i];
+        auto& segment = segments[(size_t) i - 1];
         segment.k = (p1.r - p0.r) / (p1.z - p0.z);
         segment.c = p0.r - segment.k * p0.z;
         segment.zLow = std::min (p0.z, p1.z) - 1.0e-6;
@@ -152,10 +152,10 @@ Hit intersectSurface (const Vec3& o, const Vec3& d, const KnobStyle& style) noex
             hit.y = o.y + t * d.y;
             hit.z = z;
             const auto rho = std::hypot (hit.x, hit.y);
-            Vec3 normal{hit.x / rho, hit.y / rho, -k};
+            Vec3 normal { hit.x / rho, hit.y / rho, -k };
             // Segments that run downwards (the inner wall of the lip) face the axis.
             if (segment.downwards)
-                normal = {-normal.x, -normal.y, -normal.z};
+                normal = { -normal.x, -normal.y, -normal.z };
             normal = normalise (normal);
             hit.nx = normal.x;
             hit.ny = normal.y;
@@ -200,13 +200,13 @@ struct ShadingTerms
 
 ShadingTerms shadingTerms (const SurfaceCell& cell, const Vec3& viewer, const KnobStyle& style) noexcept
 {
-    ShadingTerms terms{};
+    ShadingTerms terms {};
     const auto x = cell.x, y = cell.y, z = cell.z;
     terms.rho = std::hypot (x, y);
     terms.rhoSafe = std::max (terms.rho, 0.001);
     terms.weight = rimWeight (cell, style);
     terms.bearing = std::atan2 (x, y); // from +y towards +x
-    terms.half = normalise ({keyLight.x + viewer.x, keyLight.y + viewer.y, keyLight.z + viewer.z});
+    terms.half = normalise ({ keyLight.x + viewer.x, keyLight.y + viewer.y, keyLight.z + viewer.z });
     terms.grain = 0.004 * grainNoise (x, y);
 
     if (cell.cap)
@@ -235,14 +235,14 @@ RGBA shadeWithTerms (const SurfaceCell& cell, const ShadingTerms& terms, double 
     const auto x = cell.x, y = cell.y, z = cell.z;
     const auto w = terms.weight;
 
-    Vec3 n{cell.nx, cell.ny, cell.nz};
+    Vec3 n { cell.nx, cell.ny, cell.nz };
     double phi = 0.0;
     if (w > 0.0)
     {
         // The flutes tilt the normal around the axis, in and out 24 times per turn.
         phi = 24.0 * (terms.bearing - angle);
         const auto tilt = 0.26 * w * std::sin (phi) / terms.rhoSafe;
-        n = normalise ({n.x + tilt * (y / terms.rhoSafe), n.y + tilt * (-x / terms.rhoSafe), n.z});
+        n = normalise ({ n.x + tilt * (y / terms.rhoSafe), n.y + tilt * (-x / terms.rhoSafe), n.z });
     }
 
     const auto diffuse = clamp01 (dot (n, keyLight));
@@ -268,7 +268,7 @@ RGBA shadeWithTerms (const SurfaceCell& cell, const ShadingTerms& terms, double 
             v = v + terms.flange * k;
     }
 
-    return {0.94 * v, v, 0.995 * v, 1.0};
+    return { 0.94 * v, v, 0.995 * v, 1.0 };
 }
 
 // Where the engraved pointer line and the painted marker lie, by height and distance along the pointer.
@@ -281,7 +281,7 @@ bool markerReaches (double z, double u) noexcept { return z > 0.07 && z < 0.139 
 RGBA shadeTurned (const SurfaceCell& cell, double angle, double cosA, double sinA, const ShadingTerms* knurlTerms,
                   const KnobStyle& style) noexcept
 {
-    RGBA base{cell.r, cell.g, cell.b, cell.a};
+    RGBA base { cell.r, cell.g, cell.b, cell.a };
     if (cell.a == 0.0)
         return base;
 
@@ -310,7 +310,7 @@ RGBA shadeTurned (const SurfaceCell& cell, double angle, double cosA, double sin
         const auto cover =
             clamp01 ((u - 0.804) / 0.01) * clamp01 ((0.031 - std::abs (v)) / 0.004) * clamp01 ((0.966 - u) / 0.009);
         const auto light =
-            (0.82 + 0.15 * clamp01 (dot ({cell.nx, cell.ny, cell.nz}, keyLight))) * (0.4 + 0.6 * cell.visibility);
+            (0.82 + 0.15 * clamp01 (dot ({ cell.nx, cell.ny, cell.nz }, keyLight))) * (0.4 + 0.6 * cell.visibility);
         colour.r = light * style.markR * cover + (1.0 - cover) * colour.r;
         colour.g = light * style.markG * cover + (1.0 - cover) * colour.g;
         colour.b = light * style.markB * cover + (1.0 - cover) * colour.b;
@@ -330,7 +330,7 @@ RGBA shadePoint (const SurfaceCell& cell, double angle, const KnobStyle& style) 
 {
     if (rimWeight (cell, style) > 0.0)
     {
-        const auto terms = shadingTerms (cell, {0.0, 0.0, 1.0}, style);
+        const auto terms = shadingTerms (cell, { 0.0, 0.0, 1.0 }, style);
         return shadeTurned (cell, angle, std::cos (angle), std::sin (angle), &terms, style);
     }
     return shadeTurned (cell, angle, std::cos (angle), std::sin (angle), nullptr, style);
@@ -347,17 +347,17 @@ using ShadowDiscs = std::array<ShadowDisc, (profilePointCount - 1) * 5>;
 
 ShadowDiscs makeShadowDiscs (const Profile& points) noexcept
 {
-    ShadowDiscs discs{};
+    ShadowDiscs discs {};
     size_t next = 0;
     for (int i = 1; i < profilePointCount; ++i)
     {
-        const auto& p0 = points[(size_t)i - 1];
-        const auto& p1 = points[(size_t)i];
-        for (const auto t : {0.0, 0.25, 0.5, 0.75, 1.0})
+        const auto& p0 = points[(size_t) i - 1];
+        const auto& p1 = points[(size_t) i];
+        for (const auto t : { 0.0, 0.25, 0.5, 0.75, 1.0 })
         {
             const auto z = (1.0 - t) * p0.z + t * p1.z;
             const auto r = (1.0 - t) * p0.r + t * p1.r;
-            discs[next++] = {-0.9 * z / 0.7, r, 0.145 * z + 0.024};
+            discs[next++] = { -0.9 * z / 0.7, r, 0.145 * z + 0.024 };
         }
     }
     return discs;
@@ -386,12 +386,12 @@ double groundShadow (double x, double y, int profile, int& nearestDisc) noexcept
     // The nearest disc edge in softness units, starting from the disc nearest the last point. The
     // rounded square root, shrunk by far more than its error, never exceeds hypot: a disc whose
     // edge it puts no nearer than the best so far cannot be nearer, and is passed over.
-    nearestDisc = std::clamp (nearestDisc, 0, (int)discs.size() - 1);
-    auto nearest = edgeDistance (discs[(size_t)nearestDisc]);
+    nearestDisc = std::clamp (nearestDisc, 0, (int) discs.size() - 1);
+    auto nearest = edgeDistance (discs[(size_t) nearestDisc]);
     const auto xx = x * x;
-    for (int i = 0; i < (int)discs.size(); ++i)
+    for (int i = 0; i < (int) discs.size(); ++i)
     {
-        const auto& disc = discs[(size_t)i];
+        const auto& disc = discs[(size_t) i];
         const auto dy = y - disc.centreY;
         if ((std::sqrt (xx + dy * dy) * (1.0 - 1.0e-9) - disc.radius) / disc.softness >= nearest)
             continue;
@@ -413,13 +413,13 @@ Surface buildSurface (int size, const KnobStyle& style, int workers)
     surface.n = std::max (size, 16);
     surface.style = style;
     const auto count = 2 * surface.n;
-    surface.cells.resize ((size_t)count * (size_t)count);
+    surface.cells.resize ((size_t) count * (size_t) count);
 
     // The key light's spread: 5 x 5 directions around it.
     std::array<Vec3, 25> lightRays;
     for (int a = -2; a <= 2; ++a)
         for (int b = -2; b <= 2; ++b)
-            lightRays[(size_t)((a + 2) * 5 + b + 2)] = normalise ({0.045 * b, 0.9 + 0.045 * a, 0.7});
+            lightRays[(size_t) ((a + 2) * 5 + b + 2)] = normalise ({ 0.045 * b, 0.9 + 0.045 * a, 0.7 });
 
     auto traceRow = [&] (int row)
     {
@@ -427,16 +427,16 @@ Surface buildSurface (int size, const KnobStyle& style, int workers)
         int nearestDisc = 0;
         for (int column = 0; column < count; ++column)
         {
-            auto& cell = surface.cells[(size_t)row * (size_t)count + (size_t)column];
+            auto& cell = surface.cells[(size_t) row * (size_t) count + (size_t) column];
             const auto x = cellX (column, count, style.halfExtent);
-            static_cast<Hit&> (cell) = intersectSurface ({x, y, 4.0}, {0.0, 0.0, -1.0}, style);
+            static_cast<Hit&> (cell) = intersectSurface ({ x, y, 4.0 }, { 0.0, 0.0, -1.0 }, style);
 
             if (cell.t < escaped)
             {
                 if (!cell.cap)
                 {
                     // 25 rays spread around the key light from just above the surface.
-                    const Vec3 start{cell.x + 0.002 * cell.nx, cell.y + 0.002 * cell.ny, cell.z + 0.002 * cell.nz};
+                    const Vec3 start { cell.x + 0.002 * cell.nx, cell.y + 0.002 * cell.ny, cell.z + 0.002 * cell.nz };
                     int open = 0;
                     for (const auto& direction : lightRays)
                         if (intersectSurface (start, direction, style).t > escaped)
@@ -447,7 +447,7 @@ Surface buildSurface (int size, const KnobStyle& style, int workers)
 
                 auto unturned = style;
                 unturned.angle = 0.0;
-                const auto colour = shadeSurface (cell, {0.0, 0.0, 1.0}, unturned, cell.visibility);
+                const auto colour = shadeSurface (cell, { 0.0, 0.0, 1.0 }, unturned, cell.visibility);
                 cell.r = colour.r;
                 cell.g = colour.g;
                 cell.b = colour.b;
@@ -470,7 +470,7 @@ int frameIndexForAngle (double angle) noexcept
     const auto folded = std::remainder (angle, 2.0 * pi);
     const auto position = (folded * 180.0 / pi + 180.0) / 360.0 * 240.0;
     // Under the default rounding mode this rounds halves to even.
-    return std::clamp ((int)std::nearbyint (position), 0, frameCount - 1);
+    return std::clamp ((int) std::nearbyint (position), 0, frameCount - 1);
 }
 
 FrameBank::FrameBank (const KnobStyle& style, int size, int workers) : frames (render (style, size, workers)) {}
@@ -491,8 +491,8 @@ std::vector<juce::Image> FrameBank::render (const KnobStyle& style, int size, in
         const auto& cell = surface.cells[i];
         if (cell.a != 0.0 && rimWeight (cell, style) > 0.0)
         {
-            knurlIndex[i] = (int)knurlTerms.size();
-            knurlTerms.push_back (shadingTerms (cell, {0.0, 0.0, 1.0}, style));
+            knurlIndex[i] = (int) knurlTerms.size();
+            knurlTerms.push_back (shadingTerms (cell, { 0.0, 0.0, 1.0 }, style));
         }
     }
 
@@ -505,7 +505,7 @@ std::vector<juce::Image> FrameBank::render (const KnobStyle& style, int size, in
         {
             for (int column = 2 * x; column <= 2 * x + 1; ++column)
             {
-                const auto index = (size_t)row * (size_t)count + (size_t)column;
+                const auto index = (size_t) row * (size_t) count + (size_t) column;
                 const auto& cell = surface.cells[index];
                 if (cell.a != 0.0)
                 {
@@ -556,7 +556,7 @@ std::vector<juce::Image> FrameBank::render (const KnobStyle& style, int size, in
                 bool knurled = false;
                 for (int row = 2 * y; row <= 2 * y + 1; ++row)
                     for (int column = 2 * x; column <= 2 * x + 1; ++column)
-                        knurled = knurled || knurlIndex[(size_t)row * (size_t)count + (size_t)column] >= 0;
+                        knurled = knurled || knurlIndex[(size_t) row * (size_t) count + (size_t) column] >= 0;
 
                 if (knurled)
                 {
@@ -570,14 +570,14 @@ std::vector<juce::Image> FrameBank::render (const KnobStyle& style, int size, in
                         {
                             const auto& cell = surface.cell (row, column);
                             if (mayCarryOverlay (cell))
-                                overlayCells.push_back ({cell.x, cell.y, cell.z, y * n + x});
+                                overlayCells.push_back ({ cell.x, cell.y, cell.z, y * n + x });
                         }
                     }
                 }
 
                 if (const auto colour = pixelColour (x, y,
                                                      [] (size_t, const SurfaceCell& cell) {
-                                                         return RGBA{cell.r, cell.g, cell.b, cell.a};
+                                                         return RGBA { cell.r, cell.g, cell.b, cell.a };
                                                      }))
                     pixels.setPixelColour (x, y, *colour);
             }
@@ -594,7 +594,7 @@ std::vector<juce::Image> FrameBank::render (const KnobStyle& style, int size, in
         const auto cosTheta = std::cos (theta), sinTheta = std::sin (theta);
         auto turnedColour = [&] (size_t index, const SurfaceCell& cell)
         {
-            const auto* terms = knurlIndex[index] >= 0 ? &knurlTerms[(size_t)knurlIndex[index]] : nullptr;
+            const auto* terms = knurlIndex[index] >= 0 ? &knurlTerms[(size_t) knurlIndex[index]] : nullptr;
             return shadeTurned (cell, theta, cosTheta, sinTheta, terms, style);
         };
 
@@ -604,7 +604,7 @@ std::vector<juce::Image> FrameBank::render (const KnobStyle& style, int size, in
             const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
             for (int y = 0; y < n; ++y)
                 std::memcpy (pixels.getLinePointer (y), source.getLinePointer (y),
-                             (size_t)n * sizeof (juce::PixelARGB));
+                             (size_t) n * sizeof (juce::PixelARGB));
 
             auto redraw = [&] (int pixel)
             {
@@ -626,7 +626,7 @@ std::vector<juce::Image> FrameBank::render (const KnobStyle& style, int size, in
                 }
             }
         }
-        frames[(size_t)i] = image;
+        frames[(size_t) i] = image;
     };
 
     skin::forEachInParallel (frameCount, workers, renderFrame);

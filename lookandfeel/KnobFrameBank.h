@@ -25,7 +25,7 @@ struct Vec3
 inline Vec3 normalise (Vec3 v) noexcept
 {
     const auto length = std::sqrt (std::max (v.x * v.x + v.y * v.y + v.z * v.z, 1.0e-12));
-    return {v.x / length, v.y / length, v.z / length};
+    return { v.x / length, v.y / length, v.z / length };
 }
 
 inline double dot (const Vec3& a, const Vec3& b) noexcept { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -86,7 +86,7 @@ struct Surface
     KnobStyle style;
     std::vector<SurfaceCell> cells;
 
-    const SurfaceCell& cell (int row, int column) const noexcept { return cells[(size_t)(row * 2 * n + column)]; }
+    const SurfaceCell& cell (int row, int column) const noexcept { return cells[(size_t) (row * 2 * n + column)]; }
 };
 
 struct RGBA
@@ -125,7 +125,7 @@ inline double grainNoise (double x, double y) noexcept
     h ^= h >> 15;
     h *= 0x846ca68bu;
     h ^= h >> 16;
-    return (double)(h & 0xffffu) / 65535.0 - 0.5;
+    return (double) (h & 0xffffu) / 65535.0 - 0.5;
 }
 
 // Opacity of the soft shadow the knob of this profile casts on the ground at (x, y): one disc per slice
@@ -153,7 +153,7 @@ inline juce::uint8 intensityByte (double v) noexcept
 {
     if (!(v > 0.0))
         return 0;
-    return (juce::uint8) (int)(std::min (v, 1.0) * 255.0 + 0.5); // positive: the conversion truncates
+    return (juce::uint8) (int) (std::min (v, 1.0) * 255.0 + 0.5); // positive: the conversion truncates
 }
 
 class FrameBank

@@ -26,8 +26,8 @@ void forEachInParallel (int count, int workers, const std::function<void (int)>&
         return;
     }
 
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
+    std::atomic<int> next { 0 };
+    std::atomic<bool> failed { false };
     std::exception_ptr firstFailure;
     std::mutex failureLock;
 
@@ -49,7 +49,7 @@ void forEachInParallel (int count, int workers, const std::function<void (int)>&
     };
 
     std::vector<std::thread> threads;
-    threads.reserve ((size_t)workers - 1);
+    threads.reserve ((size_t) workers - 1);
     for (int t = 1; t < workers; ++t)
     {
         // A system that refuses another thread gets the work done by the threads it did give.

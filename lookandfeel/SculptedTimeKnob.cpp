@@ -38,13 +38,13 @@ inline GridPosition gridPosition (double x, double y) noexcept
     const auto gc = std::clamp ((x / HeightGrid::extent + 1.0) * 0.5 * gridLast, 0.0, 766.9999);
     const auto gr = std::clamp ((1.0 - y / HeightGrid::extent) * 0.5 * gridLast, 0.0, 766.9999);
     // Both are non-negative: the conversion truncates.
-    const auto column = (int)gc, row = (int)gr;
-    return {row, column, (float)(gr - row), (float)(gc - column)};
+    const auto column = (int) gc, row = (int) gr;
+    return { row, column, (float) (gr - row), (float) (gc - column) };
 }
 
 template <typename Field> float bilinear (const HeightGrid& grid, const GridPosition& p, Field field) noexcept
 {
-    const auto* top = grid.samples.data() + (size_t)p.row * gridSize + (size_t)p.column;
+    const auto* top = grid.samples.data() + (size_t) p.row * gridSize + (size_t) p.column;
     const auto* bottom = top + gridSize;
     return lerp (lerp (field (top[0]), field (top[1]), p.right), lerp (field (bottom[0]), field (bottom[1]), p.right),
                  p.down);
@@ -111,16 +111,16 @@ double heightProfile (double x, double y) noexcept
 HeightGrid buildHeightGrid (int workers)
 {
     HeightGrid grid;
-    grid.samples.resize ((size_t)gridSize * (size_t)gridSize);
+    grid.samples.resize ((size_t) gridSize * (size_t) gridSize);
     constexpr double step = 0.0008;
 
     skin::forEachInParallel (gridSize, workers,
                              [&] (int row)
                              {
-                                 const auto y = (1.0 - 2.0 * row / (double)gridLast) * HeightGrid::extent;
+                                 const auto y = (1.0 - 2.0 * row / (double) gridLast) * HeightGrid::extent;
                                  for (int column = 0; column < gridSize; ++column)
                                  {
-                                     const auto x = (2.0 * column / (double)gridLast - 1.0) * HeightGrid::extent;
+                                     const auto x = (2.0 * column / (double) gridLast - 1.0) * HeightGrid::extent;
                                      const auto left = heightProfile (x - step, y);
                                      const auto right = heightProfile (x + step, y);
                                      const auto up = heightProfile (x, y + step);
@@ -130,9 +130,10 @@ HeightGrid buildHeightGrid (int workers)
                                      const auto gx = -(right - left) / 0.0016;
                                      const auto gy = -(up - down) / 0.0016;
                                      const auto length = std::sqrt (std::max (gx * gx + gy * gy + 1.0, 1.0e-12));
-                                     grid.samples[(size_t)row * gridSize + (size_t)column] = {
-                                         (float)(gx / length), (float)(gy / length), (float)(1.0 / length),
-                                         (float)centre};
+                                     grid.samples[(size_t) row * gridSize + (size_t) column] = { (float) (gx / length),
+                                                                                                 (float) (gy / length),
+                                                                                                 (float) (1.0 / length),
+                                                                                                 (float) centre };
                                  }
                              });
     return grid;
@@ -152,15 +153,15 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
     const auto grid = buildHeightGrid (workers);
 
     // World positions of pixel centres and of the 2 x 2 sub-samples inside each pixel.
-    std::vector<double> pixelX ((size_t)n), pixelY ((size_t)n), subX ((size_t)(2 * n)), subY ((size_t)(2 * n));
+    std::vector<double> pixelX ((size_t) n), pixelY ((size_t) n), subX ((size_t) (2 * n)), subY ((size_t) (2 * n));
     for (int c = 0; c < n; ++c)
     {
-        pixelX[(size_t)c] = ((c + 0.5) * 2.0 / n - 1.0) * halfExtent;
-        pixelY[(size_t)c] = (1.0 - (c + 0.5) * 2.0 / n) * halfExtent;
+        pixelX[(size_t) c] = ((c + 0.5) * 2.0 / n - 1.0) * halfExtent;
+        pixelY[(size_t) c] = (1.0 - (c + 0.5) * 2.0 / n) * halfExtent;
         for (int half = 0; half < 2; ++half)
         {
-            subX[(size_t)(2 * c + half)] = (((half + 0.5) * 0.5 + c) * 2.0 / n - 1.0) * halfExtent;
-            subY[(size_t)(2 * c + half)] = (1.0 - ((half + 0.5) * 0.5 + c) * 2.0 / n) * halfExtent;
+            subX[(size_t) (2 * c + half)] = (((half + 0.5) * 0.5 + c) * 2.0 / n - 1.0) * halfExtent;
+            subY[(size_t) (2 * c + half)] = (1.0 - ((half + 0.5) * 0.5 + c) * 2.0 / n) * halfExtent;
         }
     }
 
@@ -177,7 +178,7 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
     {
         double sheen, slope, lines;
     };
-    const auto subCount = (size_t)(2 * n) * (size_t)(2 * n);
+    const auto subCount = (size_t) (2 * n) * (size_t) (2 * n);
     std::vector<char> kind (subCount, outside);
     std::vector<int> termIndex (subCount, -1);
     std::vector<DishTerms> dishTerms;
@@ -186,8 +187,8 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
     {
         for (int column = 0; column < 2 * n; ++column)
         {
-            const auto index = (size_t)row * (size_t)(2 * n) + (size_t)column;
-            const auto x = subX[(size_t)column], y = subY[(size_t)row];
+            const auto index = (size_t) row * (size_t) (2 * n) + (size_t) column;
+            const auto x = subX[(size_t) column], y = subY[(size_t) row];
             const auto r = std::hypot (x, y);
             if (r > 1.0)
                 continue;
@@ -195,15 +196,15 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
             {
                 // The dish's sheen towards the top and its fine turning lines, which stay still.
                 kind[index] = inner;
-                termIndex[index] = (int)dishTerms.size();
+                termIndex[index] = (int) dishTerms.size();
                 dishTerms.push_back (
-                    {0.021 * std::exp (-square ((y - 0.2) / 0.46)), 0.008 * y, 0.0008 * std::sin (880.0 * r)});
+                    { 0.021 * std::exp (-square ((y - 0.2) / 0.46)), 0.008 * y, 0.0008 * std::sin (880.0 * r) });
             }
             else if (r > 0.975)
             {
                 // The highlight along the top of the rim.
                 kind[index] = rim;
-                termIndex[index] = (int)rimTerms.size();
+                termIndex[index] = (int) rimTerms.size();
                 rimTerms.push_back (std::pow (clamp01 (y / std::max (r, 0.001)), 4.0) *
                                     std::exp (-square ((r - 0.99) / 0.0065)) * 0.16);
             }
@@ -214,16 +215,16 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
         }
     }
 
-    std::vector<char> pixelInside ((size_t)n * (size_t)n), pixelDrawn ((size_t)n * (size_t)n);
+    std::vector<char> pixelInside ((size_t) n * (size_t) n), pixelDrawn ((size_t) n * (size_t) n);
     for (int row = 0; row < n; ++row)
     {
         for (int column = 0; column < n; ++column)
         {
-            const auto index = (size_t)row * (size_t)n + (size_t)column;
-            pixelInside[index] = std::hypot (pixelX[(size_t)column], pixelY[(size_t)row]) <= 1.0 ? 1 : 0;
+            const auto index = (size_t) row * (size_t) n + (size_t) column;
+            pixelInside[index] = std::hypot (pixelX[(size_t) column], pixelY[(size_t) row]) <= 1.0 ? 1 : 0;
             for (int a = 0; a < 2; ++a)
                 for (int b = 0; b < 2; ++b)
-                    if (kind[(size_t)(2 * row + a) * (size_t)(2 * n) + (size_t)(2 * column + b)] != outside)
+                    if (kind[(size_t) (2 * row + a) * (size_t) (2 * n) + (size_t) (2 * column + b)] != outside)
                         pixelDrawn[index] = 1;
         }
     }
@@ -256,16 +257,16 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
         const auto left = (piece % strips) * stripWidth, right = std::min (left + stripWidth, n);
         const auto theta = (frame * 360.0 / 240.0 - 180.0) * pi / 180.0;
         const auto cosT = std::cos (theta), sinT = std::sin (theta);
-        auto knobFrame = [&] (double x, double y) { return std::pair{x * cosT - y * sinT, y * cosT + x * sinT}; };
+        auto knobFrame = [&] (double x, double y) { return std::pair { x * cosT - y * sinT, y * cosT + x * sinT }; };
 
         // Shadows: three horizons per column (a key light of elevation 0.7 over 0.9 with a spread)
         // walked down from the top of the image, where the light comes from. Only pixels the knob
         // covers read the map, so only they need the soft edge worked out.
         const auto p = 2.58 / n;
-        const double slopes[3] = {p * 70.0 / 81.0, p * 7.0 / 9.0, p * 70.0 / 99.0};
+        const double slopes[3] = { p * 70.0 / 81.0, p * 7.0 / 9.0, p * 70.0 / 99.0 };
         ShadowMap shadow;
         shadow.n = n;
-        shadow.lit.assign ((size_t)n * (size_t)stripWidth, 1.0f); // this strip's columns only
+        shadow.lit.assign ((size_t) n * (size_t) stripWidth, 1.0f); // this strip's columns only
         double horizons[stripWidth][3];
         for (auto& horizon : horizons)
             horizon[0] = horizon[1] = horizon[2] = -10.0;
@@ -274,11 +275,11 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
         {
             for (int c = left; c < right; ++c)
             {
-                const auto index = (size_t)r * (size_t)n + (size_t)c;
+                const auto index = (size_t) r * (size_t) n + (size_t) c;
                 double e = 0.0;
                 if (pixelInside[index] != 0)
                 {
-                    const auto [kx, ky] = knobFrame (pixelX[(size_t)c], pixelY[(size_t)r]);
+                    const auto [kx, ky] = knobFrame (pixelX[(size_t) c], pixelY[(size_t) r]);
                     e = gridHeight (grid, gridPosition (kx, ky));
                 }
                 auto* horizon = horizons[c - left];
@@ -291,39 +292,39 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
                     horizon[k] = std::max (e, horizon[k]);
                 }
                 if (pixelDrawn[index] != 0)
-                    shadow.lit[(size_t)r * stripWidth + (size_t)(c - left)] = (float)((t[0] + t[1] + t[2]) / 3.0);
+                    shadow.lit[(size_t) r * stripWidth + (size_t) (c - left)] = (float) ((t[0] + t[1] + t[2]) / 3.0);
             }
         }
 
-        const auto& pixels = *framePixels[(size_t)frame];
+        const auto& pixels = *framePixels[(size_t) frame];
         for (int ip = 0; ip < n; ++ip)
         {
             for (int j = left; j < right; ++j)
             {
-                if (pixelDrawn[(size_t)ip * (size_t)n + (size_t)j] == 0)
+                if (pixelDrawn[(size_t) ip * (size_t) n + (size_t) j] == 0)
                     continue;
 
-                const double K = shadow.lit[(size_t)ip * stripWidth + (size_t)(j - left)];
+                const double K = shadow.lit[(size_t) ip * stripWidth + (size_t) (j - left)];
                 double sum = 0.0;
                 int count = 0;
                 for (int a = 0; a < 2; ++a)
                 {
                     const auto subRow = 2 * ip + a;
-                    const auto y = subY[(size_t)subRow];
+                    const auto y = subY[(size_t) subRow];
                     for (int b = 0; b < 2; ++b)
                     {
                         const auto subColumn = 2 * j + b;
-                        const auto sub = (size_t)subRow * (size_t)(2 * n) + (size_t)subColumn;
+                        const auto sub = (size_t) subRow * (size_t) (2 * n) + (size_t) subColumn;
                         const auto k = kind[sub];
                         if (k == outside)
                             continue;
-                        const auto x = subX[(size_t)subColumn];
+                        const auto x = subX[(size_t) subColumn];
 
                         const auto [kx, ky] = knobFrame (x, y);
                         const auto g = gridNormal (grid, gridPosition (kx, ky));
                         const double gnx = g.nx, gny = g.ny, gnz = g.nz;
                         const auto n3 =
-                            altered::knob::normalise ({gnx * cosT + gny * sinT, gny * cosT - gnx * sinT, gnz});
+                            altered::knob::normalise ({ gnx * cosT + gny * sinT, gny * cosT - gnx * sinT, gnz });
 
                         const auto d = clamp01 (altered::knob::dot (n3, L));
                         const auto f = clamp01 (altered::knob::dot (n3, F));
@@ -334,7 +335,7 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
 
                         if (k == inner)
                         {
-                            const auto& dish = dishTerms[(size_t)termIndex[sub]];
+                            const auto& dish = dishTerms[(size_t) termIndex[sub]];
                             const auto q = knurlProfile (kx, ky);
                             w = w - 0.019 * std::exp (-square ((q - 0.637) / 0.015)); // the groove ring's dark line
                             if (q < 0.6)
@@ -342,7 +343,7 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
                         }
                         else if (k == rim)
                         {
-                            w = w + rimTerms[(size_t)termIndex[sub]] * K;
+                            w = w + rimTerms[(size_t) termIndex[sub]] * K;
                         }
 
                         // The pointer: a light bar from radius 0.785 to 0.915, 0.022 wide. Off the bar

@@ -26,7 +26,7 @@ struct HeightGrid
     static constexpr double extent = 1.04;
     std::vector<HeightSample> samples;
 
-    const HeightSample& at (int row, int column) const noexcept { return samples[(size_t)(row * size + column)]; }
+    const HeightSample& at (int row, int column) const noexcept { return samples[(size_t) (row * size + column)]; }
 };
 
 // The fraction of the key light reaching each output pixel of one frame, row-major.

@@ -22,7 +22,7 @@ inline Pixel at (const juce::Image& image, int x, int y)
 {
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     const auto* p = reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y));
-    return {p->getAlpha(), p->getRed(), p->getGreen(), p->getBlue()};
+    return { p->getAlpha(), p->getRed(), p->getGreen(), p->getBlue() };
 }
 
 // The premultiplied pixel JUCE stores for a colour of these bytes: what the premultiplying write
@@ -30,7 +30,7 @@ inline Pixel at (const juce::Image& image, int x, int y)
 inline Pixel premultiplied (int r, int g, int b, int a)
 {
     auto scale = [a] (int c) { return a == 255 ? c : (a == 0 ? 0 : (c * a + 0x7f) >> 8); };
-    return {a, scale (r), scale (g), scale (b)};
+    return { a, scale (r), scale (g), scale (b) };
 }
 
 // True when both images have the same size and format and every stored byte matches.
@@ -42,7 +42,7 @@ inline bool identical (const juce::Image& first, const juce::Image& second)
     const juce::Image::BitmapData a (first, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData b (second, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < first.getHeight(); ++y)
-        if (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t)(first.getWidth() * a.pixelStride)) != 0)
+        if (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (first.getWidth() * a.pixelStride)) != 0)
             return false;
     return true;
 }
@@ -50,7 +50,7 @@ inline bool identical (const juce::Image& first, const juce::Image& second)
 // Counts of every alpha value in the image.
 inline std::array<int, 256> alphaHistogram (const juce::Image& image)
 {
-    std::array<int, 256> counts{};
+    std::array<int, 256> counts {};
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)

@@ -25,36 +25,36 @@ struct Pass
 // The glow as the recipe tables give it: accent passes, or the amber passes for the palette accent.
 std::array<Pass, 6> accentRecipe (juce::Colour accent)
 {
-    return {{{5.2f, accent.withAlpha (0.045f)},
-             {3.5f, accent.withAlpha (0.095f)},
-             {2.1f, accent.interpolatedWith (juce::Colours::white, 0.18f).withAlpha (0.24f)},
-             {1.05f, accent.withAlpha (0.95f)},
-             {0.65f, accent.interpolatedWith (juce::Colours::white, 0.8f)},
-             {0.28f, juce::Colours::white}}};
+    return { { { 5.2f, accent.withAlpha (0.045f) },
+               { 3.5f, accent.withAlpha (0.095f) },
+               { 2.1f, accent.interpolatedWith (juce::Colours::white, 0.18f).withAlpha (0.24f) },
+               { 1.05f, accent.withAlpha (0.95f) },
+               { 0.65f, accent.interpolatedWith (juce::Colours::white, 0.8f) },
+               { 0.28f, juce::Colours::white } } };
 }
 
 std::array<Pass, 6> amberRecipe()
 {
-    return {{{5.2f, AmberGlow::base.withAlpha (0.045f)},
-             {3.5f, AmberGlow::base.withAlpha (0.095f)},
-             {2.1f, AmberGlow::warm.withAlpha (0.24f)},
-             {1.05f, AmberGlow::light.withAlpha (0.95f)},
-             {0.65f, AmberGlow::core},
-             {0.28f, juce::Colours::white}}};
+    return { { { 5.2f, AmberGlow::base.withAlpha (0.045f) },
+               { 3.5f, AmberGlow::base.withAlpha (0.095f) },
+               { 2.1f, AmberGlow::warm.withAlpha (0.24f) },
+               { 1.05f, AmberGlow::light.withAlpha (0.95f) },
+               { 0.65f, AmberGlow::core },
+               { 0.28f, juce::Colours::white } } };
 }
 
 // A square knob box of `size` at the origin.
 struct KnobBox
 {
     int size;
-    float centre() const { return 3.0f + (float)(size - 6) / 2.0f; }
-    float radius() const { return (float)(size - 6) / 2.0f; }
+    float centre() const { return 3.0f + (float) (size - 6) / 2.0f; }
+    float radius() const { return (float) (size - 6) / 2.0f; }
     float side() const { return std::max (radius() - 0.8f, 1.0f) * 2.0f * 1.29f; }
 };
 
 struct Fixture
 {
-    juce::Slider slider{juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox};
+    juce::Slider slider { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox };
 
     juce::Image draw (skin::GraphiteKnobLookAndFeel& laf, KnobBox box, float scale, float pos, float start = minimum,
                       float end = maximum)
@@ -77,7 +77,7 @@ juce::Image expected (const altered::knob::FrameBank& bank, KnobBox box, float s
             const auto c = box.centre(), s = box.side();
             g.saveState();
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (bank.frames[(size_t)index], {c - s / 2.0f, c - s / 2.0f, s, s},
+            g.drawImage (bank.frames[(size_t) index], { c - s / 2.0f, c - s / 2.0f, s, s },
                          juce::RectanglePlacement::stretchToFit, false);
             g.restoreState();
             if (!arc)
@@ -87,7 +87,7 @@ juce::Image expected (const altered::knob::FrameBank& bank, KnobBox box, float s
             for (const auto& pass : passes)
             {
                 g.setColour (pass.colour);
-                g.strokePath (path, {pass.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded});
+                g.strokePath (path, { pass.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
             }
         });
 }
@@ -96,15 +96,15 @@ juce::Image expected (const altered::knob::FrameBank& bank, KnobBox box, float s
 juce::Point<int> onArc (KnobBox box, float angle, float scale)
 {
     const auto r = box.radius() - 1.2f;
-    return {(int)std::floor ((box.centre() + r * std::sin (angle)) * scale),
-            (int)std::floor ((box.centre() - r * std::cos (angle)) * scale)};
+    return { (int) std::floor ((box.centre() + r * std::sin (angle)) * scale),
+             (int) std::floor ((box.centre() - r * std::cos (angle)) * scale) };
 }
 
 int differenceAt (const juce::Image& a, const juce::Image& b, juce::Point<int> p)
 {
     const auto ca = a.getPixelAt (p.x, p.y), cb = b.getPixelAt (p.x, p.y);
-    return std::max ({std::abs (ca.getRed() - cb.getRed()), std::abs (ca.getGreen() - cb.getGreen()),
-                      std::abs (ca.getBlue() - cb.getBlue()), std::abs (ca.getAlpha() - cb.getAlpha())});
+    return std::max ({ std::abs (ca.getRed() - cb.getRed()), std::abs (ca.getGreen() - cb.getGreen()),
+                       std::abs (ca.getBlue() - cb.getBlue()), std::abs (ca.getAlpha() - cb.getAlpha()) });
 }
 } // namespace
 
@@ -134,7 +134,7 @@ TEST_P (GraphiteKnobFrame, ShowsTheFrameNearestTheAngle)
     // A normal knob at its minimum shows only its picture: the frame for the start angle.
     skin::GraphiteKnobLookAndFeel laf (Palette::accent);
     Fixture f;
-    const KnobBox box{40};
+    const KnobBox box { 40 };
     const auto drawn = f.draw (laf, box, 2.0f, 0.0f, GetParam().angle, GetParam().angle + 1.0f);
     EXPECT_EQ (probes::maxDifference (drawn, expected (*laf.frameBank, box, 2.0f, GetParam().frame)), 0);
     EXPECT_GT (probes::maxDifference (drawn, expected (*laf.frameBank, box, 2.0f, GetParam().frame + 1)), 8);
@@ -142,19 +142,19 @@ TEST_P (GraphiteKnobFrame, ShowsTheFrameNearestTheAngle)
 }
 
 INSTANTIATE_TEST_SUITE_P (Angles, GraphiteKnobFrame,
-                          ::testing::Values (FrameCase{1.25f * pi, 30}, FrameCase{2.0f * pi, 120},
-                                             FrameCase{2.75f * pi, 210}, FrameCase{0.5f * pi, 180},
-                                             FrameCase{-0.5f * pi, 60}, FrameCase{4.5f * pi, 180}));
+                          ::testing::Values (FrameCase { 1.25f * pi, 30 }, FrameCase { 2.0f * pi, 120 },
+                                             FrameCase { 2.75f * pi, 210 }, FrameCase { 0.5f * pi, 180 },
+                                             FrameCase { -0.5f * pi, 60 }, FrameCase { 4.5f * pi, 180 }));
 
 TEST (GraphiteKnob, ANormalKnobGlowsFromItsMinimumToItsValue)
 {
     skin::GraphiteKnobLookAndFeel laf (juce::Colour (0xff40c0e0));
     Fixture f;
-    const KnobBox box{100};
+    const KnobBox box { 100 };
     const auto a = minimum + 0.75f * (maximum - minimum);
     const auto drawn = f.draw (laf, box, 1.0f, 0.75f);
     const auto index = altered::knob::frameIndexForAngle (a);
-    EXPECT_EQ (probes::maxDifference (drawn, expected (*laf.frameBank, box, 1.0f, index, std::pair{minimum, a},
+    EXPECT_EQ (probes::maxDifference (drawn, expected (*laf.frameBank, box, 1.0f, index, std::pair { minimum, a },
                                                        accentRecipe (laf.accent))),
                0);
 
@@ -168,18 +168,18 @@ TEST (GraphiteKnob, ACentreZeroKnobGlowsFromTheCentreTowardsItsSide)
     skin::GraphiteKnobLookAndFeel laf (juce::Colour (0xff40c0e0));
     Fixture f;
     f.slider.getProperties().set (mordaleCentreZero, true);
-    const KnobBox box{100};
+    const KnobBox box { 100 };
     const auto centre = minimum + (maximum - minimum) / 2.0f;
 
     // Exactly at the centre: no arc at all.
     EXPECT_EQ (probes::maxDifference (f.draw (laf, box, 1.0f, 0.5f), expected (*laf.frameBank, box, 1.0f, 120)), 0);
 
-    for (const auto pos : {0.75f, 0.25f})
+    for (const auto pos : { 0.75f, 0.25f })
     {
         const auto a = minimum + pos * (maximum - minimum);
         const auto index = altered::knob::frameIndexForAngle (a);
         const auto drawn = f.draw (laf, box, 1.0f, pos);
-        const auto arc = pos > 0.5f ? std::pair{centre, a} : std::pair{a, centre};
+        const auto arc = pos > 0.5f ? std::pair { centre, a } : std::pair { a, centre };
         EXPECT_EQ (
             probes::maxDifference (drawn, expected (*laf.frameBank, box, 1.0f, index, arc, accentRecipe (laf.accent))),
             0)
@@ -206,7 +206,7 @@ TEST (GraphiteKnob, TwoAccentsDrawTheSamePictureAndDifferentArcs)
 {
     skin::GraphiteKnobLookAndFeel amber (Palette::accent), cyan (juce::Colour (0xff40c0e0));
     Fixture f;
-    const KnobBox box{60};
+    const KnobBox box { 60 };
 
     EXPECT_EQ (probes::maxDifference (f.draw (amber, box, 2.0f, 0.0f), f.draw (cyan, box, 2.0f, 0.0f)), 0);
 
@@ -214,9 +214,9 @@ TEST (GraphiteKnob, TwoAccentsDrawTheSamePictureAndDifferentArcs)
     const auto index = altered::knob::frameIndexForAngle (a);
     const auto amberKnob = f.draw (amber, box, 2.0f, 0.6f), cyanKnob = f.draw (cyan, box, 2.0f, 0.6f);
     EXPECT_EQ (probes::maxDifference (
-                   amberKnob, expected (*amber.frameBank, box, 2.0f, index, std::pair{minimum, a}, amberRecipe())),
+                   amberKnob, expected (*amber.frameBank, box, 2.0f, index, std::pair { minimum, a }, amberRecipe())),
                0);
-    EXPECT_EQ (probes::maxDifference (cyanKnob, expected (*cyan.frameBank, box, 2.0f, index, std::pair{minimum, a},
+    EXPECT_EQ (probes::maxDifference (cyanKnob, expected (*cyan.frameBank, box, 2.0f, index, std::pair { minimum, a },
                                                           accentRecipe (cyan.accent))),
                0);
 
@@ -266,7 +266,7 @@ TEST (GraphiteKnob, ATinyBoxStillDrawsAPictureOfOneKnobUnit)
         {
             const auto index = altered::knob::frameIndexForAngle (minimum + 0.8f * (maximum - minimum));
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (laf.frameBank->frames[(size_t)index], {13.0f - 1.29f, 23.0f - 1.29f, 2.58f, 2.58f},
+            g.drawImage (laf.frameBank->frames[(size_t) index], { 13.0f - 1.29f, 23.0f - 1.29f, 2.58f, 2.58f },
                          juce::RectanglePlacement::stretchToFit, false);
         });
     EXPECT_EQ (probes::maxDifference (tiny (0.8f), atValue), 0);
@@ -276,12 +276,12 @@ TEST (GraphiteKnob, AnUnknownPositionShowsTheCentreFrameWithoutAnArc)
 {
     skin::GraphiteKnobLookAndFeel laf (Palette::accent);
     Fixture f;
-    const KnobBox box{40};
-    for (const auto centreZero : {false, true})
+    const KnobBox box { 40 };
+    for (const auto centreZero : { false, true })
     {
         f.slider.getProperties().set (mordaleCentreZero, centreZero);
-        for (const auto pos : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                               -std::numeric_limits<float>::infinity()})
+        for (const auto pos : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity() })
         {
             const auto drawn = f.draw (laf, box, 1.0f, pos);
             EXPECT_EQ (probes::maxDifference (drawn, expected (*laf.frameBank, box, 1.0f, 120)), 0) << pos;

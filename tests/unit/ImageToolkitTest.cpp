@@ -37,13 +37,13 @@ TEST (DistanceTransform, MeasuresChamferDistancesFromASingleSeed)
     grid[3 * w + 4] = 0.0f;
     skin::distanceTransform (grid, w, h);
 
-    auto at = [&] (int dx, int dy) { return grid[(size_t)((3 + dy) * w + 4 + dx)]; };
+    auto at = [&] (int dx, int dy) { return grid[(size_t) ((3 + dy) * w + 4 + dx)]; };
     EXPECT_EQ (at (0, 0), 0.0f);
-    for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+    for (const auto [dx, dy] : { std::pair { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 } })
         EXPECT_FLOAT_EQ (at (dx, dy), 1.0f);
-    for (const auto [dx, dy] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}})
+    for (const auto [dx, dy] : { std::pair { 1, 1 }, { -1, 1 }, { 1, -1 }, { -1, -1 } })
         EXPECT_FLOAT_EQ (at (dx, dy), 1.414214f);
-    for (const auto [dx, dy] : {std::pair{2, 1}, {-2, 1}, {1, -2}, {-1, 2}})
+    for (const auto [dx, dy] : { std::pair { 2, 1 }, { -2, 1 }, { 1, -2 }, { -1, 2 } })
         EXPECT_FLOAT_EQ (at (dx, dy), 2.414214f);
     EXPECT_FLOAT_EQ (at (3, 0), 3.0f);
     EXPECT_FLOAT_EQ (at (-4, -3), 1.0f + 3.0f * 1.414214f);
@@ -57,7 +57,7 @@ TEST (DistanceTransform, MeasuresFromTheNearestOfSeveralSeeds)
     grid[11] = 0.0f;
     skin::distanceTransform (grid, w, h);
     for (int x = 0; x < w; ++x)
-        EXPECT_FLOAT_EQ (grid[(size_t)x], (float)std::min (x, 11 - x));
+        EXPECT_FLOAT_EQ (grid[(size_t) x], (float) std::min (x, 11 - x));
 }
 
 struct BlurCase
@@ -89,7 +89,7 @@ TEST_P (GaussianBlurSupport, SpreadsAnImpulseOverThreeSigmasRoundedUp)
         for (int x = 0; x < size; ++x)
         {
             const auto dx = x - centre, dy = y - centre;
-            const auto value = out[(size_t)(y * size + x)];
+            const auto value = out[(size_t) (y * size + x)];
             if (std::abs (dx) > radius || std::abs (dy) > radius)
                 ASSERT_EQ (value, 0.0f) << dx << ", " << dy;
             else
@@ -99,7 +99,7 @@ TEST_P (GaussianBlurSupport, SpreadsAnImpulseOverThreeSigmasRoundedUp)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sigmas, GaussianBlurSupport,
-                          ::testing::Values (BlurCase{0.18f, 5}, BlurCase{0.43f, 11}, BlurCase{0.6f, 15}));
+                          ::testing::Values (BlurCase { 0.18f, 5 }, BlurCase { 0.43f, 11 }, BlurCase { 0.6f, 15 }));
 
 TEST (GaussianBlur, KeepsAConstantGridAwayFromTheBordersAndFadesAtThem)
 {
@@ -108,11 +108,11 @@ TEST (GaussianBlur, KeepsAConstantGridAwayFromTheBordersAndFadesAtThem)
     const auto out = skin::gaussianBlur (constant, size, size, 0.6f, 8.0f);
     for (int y = radius; y < size - radius; ++y)
         for (int x = radius; x < size - radius; ++x)
-            ASSERT_NEAR (out[(size_t)(y * size + x)], 0.7f, 1e-5f);
+            ASSERT_NEAR (out[(size_t) (y * size + x)], 0.7f, 1e-5f);
     // A corner keeps only the quarter of the kernel inside: a little over a quarter of the value.
     EXPECT_LT (out[0], 0.7f * 0.35f);
     EXPECT_GT (out[0], 0.7f * 0.25f);
-    EXPECT_LT (out[(size_t)(30 * size)], 0.7f * 0.6f);
+    EXPECT_LT (out[(size_t) (30 * size)], 0.7f * 0.6f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -151,7 +151,7 @@ juce::Path floorShape()
 TEST (EngravedLayer, ShapeBoundsGrowByOneAndAHalfUnitsAtEightPixelsPerUnit)
 {
     skin::ShapeLayer layer;
-    skin::renderShapeLayer (layer, floorShape(), solidPicture (pictureColour), {0.0f, 0.0f, 20.0f, 20.0f}, 1, false);
+    skin::renderShapeLayer (layer, floorShape(), solidPicture (pictureColour), { 0.0f, 0.0f, 20.0f, 20.0f }, 1, false);
     ASSERT_TRUE (layer.image.isValid());
     EXPECT_FLOAT_EQ (layer.x, 0.5f);
     EXPECT_FLOAT_EQ (layer.y, 1.5f);
@@ -165,7 +165,7 @@ TEST (EngravedLayer, ShapeBoundsGrowByOneAndAHalfUnitsAtEightPixelsPerUnit)
 TEST (EngravedLayer, NothingToEngraveLeavesANullImageAndTheOldBounds)
 {
     const auto picture = solidPicture (pictureColour);
-    const juce::Rectangle<float> area{0.0f, 0.0f, 20.0f, 20.0f};
+    const juce::Rectangle<float> area { 0.0f, 0.0f, 20.0f, 20.0f };
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         skin::ShapeLayer layer;
@@ -181,7 +181,7 @@ TEST (EngravedLayer, NothingToEngraveLeavesANullImageAndTheOldBounds)
         else
             skin::renderShapeLayer (layer, floorShape(), picture, area, 0, false);
         EXPECT_FALSE (layer.image.isValid()) << attempt;
-        EXPECT_EQ (layer.getBounds(), (juce::Rectangle<float>{1.0f, 2.0f, 3.0f, 4.0f})) << attempt;
+        EXPECT_EQ (layer.getBounds(), (juce::Rectangle<float> { 1.0f, 2.0f, 3.0f, 4.0f })) << attempt;
     }
 }
 
@@ -193,14 +193,14 @@ TEST_P (EngravedFloor, BrightensThePictureByTheStylesFloorGain)
 {
     const auto e = GetParam();
     skin::ShapeLayer layer;
-    skin::renderShapeLayer (layer, floorShape(), solidPicture (pictureColour), {0.0f, 0.0f, 20.0f, 20.0f}, e.style,
+    skin::renderShapeLayer (layer, floorShape(), solidPicture (pictureColour), { 0.0f, 0.0f, 20.0f, 20.0f }, e.style,
                             false);
     ASSERT_TRUE (layer.image.isValid());
 
     // Pixel centres 4.9 to 5.1 units down (two units inside) and 4 to 10 units across.
     for (int row = 27; row <= 28; ++row)
     {
-        const auto py = layer.y + ((float)row + 0.5f) / 8.0f;
+        const auto py = layer.y + ((float) row + 0.5f) / 8.0f;
         for (int column = 28; column <= 76; column += 6)
         {
             const auto pixel = image_bytes::at (layer.image, column, row);
@@ -213,15 +213,16 @@ TEST_P (EngravedFloor, BrightensThePictureByTheStylesFloorGain)
 }
 
 INSTANTIATE_TEST_SUITE_P (Styles, EngravedFloor,
-                          ::testing::Values (Engraving{1, 1.3f, 0.66f, 0.12f}, Engraving{2, 1.48f, 0.48f, 0.2f},
-                                             Engraving{3, 1.75f, 0.48f, 0.25f}, Engraving{7, 1.75f, 0.48f, 0.25f}));
+                          ::testing::Values (Engraving { 1, 1.3f, 0.66f, 0.12f }, Engraving { 2, 1.48f, 0.48f, 0.2f },
+                                             Engraving { 3, 1.75f, 0.48f, 0.25f },
+                                             Engraving { 7, 1.75f, 0.48f, 0.25f }));
 
 TEST (EngravedLayer, StyleThreeAloneDrawsFineLinesOnTheFloor)
 {
     const auto picture = solidPicture (pictureColour);
     skin::ShapeLayer lined, plain;
-    skin::renderShapeLayer (lined, floorShape(), picture, {0.0f, 0.0f, 20.0f, 20.0f}, 3, false);
-    skin::renderShapeLayer (plain, floorShape(), picture, {0.0f, 0.0f, 20.0f, 20.0f}, 7, false);
+    skin::renderShapeLayer (lined, floorShape(), picture, { 0.0f, 0.0f, 20.0f, 20.0f }, 3, false);
+    skin::renderShapeLayer (plain, floorShape(), picture, { 0.0f, 0.0f, 20.0f, 20.0f }, 7, false);
     int differing = 0;
     for (int row = 24; row <= 32; ++row)
         differing += image_bytes::at (lined.image, 52, row).r != image_bytes::at (plain.image, 52, row).r ? 1 : 0;
@@ -232,8 +233,8 @@ TEST (EngravedLayer, EmphasisBrightensOnlyTheRightHandPart)
 {
     const auto picture = solidPicture (pictureColour);
     skin::ShapeLayer plain, bold;
-    skin::renderShapeLayer (plain, floorShape(), picture, {0.0f, 0.0f, 20.0f, 20.0f}, 2, false);
-    skin::renderShapeLayer (bold, floorShape(), picture, {0.0f, 0.0f, 20.0f, 20.0f}, 2, true);
+    skin::renderShapeLayer (plain, floorShape(), picture, { 0.0f, 0.0f, 20.0f, 20.0f }, 2, false);
+    skin::renderShapeLayer (bold, floorShape(), picture, { 0.0f, 0.0f, 20.0f, 20.0f }, 2, true);
     ASSERT_EQ (bold.getBounds(), plain.getBounds());
 
     // Emphasis starts at 2 + 0.62 x 10 = 8.2 units, pixel column 61; left of its reach, slopes
@@ -243,7 +244,7 @@ TEST (EngravedLayer, EmphasisBrightensOnlyTheRightHandPart)
             ASSERT_EQ (image_bytes::at (bold.image, column, row), image_bytes::at (plain.image, column, row))
                 << row << ", " << column;
 
-    const Engraving style2{2, 1.48f, 0.48f, 0.2f};
+    const Engraving style2 { 2, 1.48f, 0.48f, 0.2f };
     const auto py = bold.y + 27.5f / 8.0f;
     const auto pixel = image_bytes::at (bold.image, 76, 27);
     EXPECT_EQ (pixel.r, floorByte (style2, pictureColour.getFloatRed(), py, true));
@@ -255,10 +256,10 @@ TEST (EngravedLayer, TheOutermostPixelsStayTransparent)
 {
     juce::Path circle;
     circle.addEllipse (0.0f, 0.0f, 6.0f, 6.0f);
-    for (const auto style : {1, 2, 3})
+    for (const auto style : { 1, 2, 3 })
     {
         skin::ShapeLayer layer;
-        skin::renderShapeLayer (layer, circle, solidPicture (juce::Colours::white), {0.0f, 0.0f, 6.0f, 6.0f}, style,
+        skin::renderShapeLayer (layer, circle, solidPicture (juce::Colours::white), { 0.0f, 0.0f, 6.0f, 6.0f }, style,
                                 true);
         ASSERT_TRUE (layer.image.isValid());
         const auto w = layer.image.getWidth(), h = layer.image.getHeight();
@@ -286,7 +287,7 @@ TEST (EngravedLayer, ThePictureIsReadWhereTheAreaPutsIt)
     picture.setPixelAt (0, 0, juce::Colours::red);
     picture.setPixelAt (1, 0, juce::Colours::blue);
     skin::ShapeLayer layer;
-    skin::renderShapeLayer (layer, floorShape(), picture, {2.0f, 3.0f, 10.0f, 4.0f}, 1, false);
+    skin::renderShapeLayer (layer, floorShape(), picture, { 2.0f, 3.0f, 10.0f, 4.0f }, 1, false);
     const auto left = image_bytes::at (layer.image, 28, 27), right = image_bytes::at (layer.image, 76, 27);
     EXPECT_GT (left.r, 200);
     EXPECT_EQ (left.b, 0);
@@ -300,10 +301,10 @@ TEST (EngravedLayer, ThePictureIsReadWhereTheAreaPutsIt)
 TEST (ShadowLayer, BoundsGrowByFourAndAHalfUnits)
 {
     skin::ShapeLayer layer;
-    skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white, 20, 10), {5.0f, 5.0f, 10.0f, 5.0f},
+    skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white, 20, 10), { 5.0f, 5.0f, 10.0f, 5.0f },
                                        juce::Colours::red);
     ASSERT_TRUE (layer.image.isValid());
-    EXPECT_EQ (layer.getBounds(), (juce::Rectangle<float>{0.5f, 0.5f, 19.0f, 14.0f}));
+    EXPECT_EQ (layer.getBounds(), (juce::Rectangle<float> { 0.5f, 0.5f, 19.0f, 14.0f }));
     EXPECT_EQ (layer.image.getWidth(), 152);
     EXPECT_EQ (layer.image.getHeight(), 112);
 }
@@ -317,12 +318,12 @@ TEST (ShadowLayer, NothingToShadowLeavesANullImageAndTheOldBounds)
         layer.x = 1.0f;
         layer.w = 2.0f;
         if (attempt == 0)
-            skin::renderShapeLayerWithEffects (layer, juce::Image(), {5.0f, 5.0f, 10.0f, 5.0f}, juce::Colours::red);
+            skin::renderShapeLayerWithEffects (layer, juce::Image(), { 5.0f, 5.0f, 10.0f, 5.0f }, juce::Colours::red);
         else if (attempt == 1)
-            skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white), {5.0f, 5.0f, 0.0f, 5.0f},
+            skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white), { 5.0f, 5.0f, 0.0f, 5.0f },
                                                juce::Colours::red);
         else
-            skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white), {5.0f, 5.0f, 4.0f, -1.0f},
+            skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white), { 5.0f, 5.0f, 4.0f, -1.0f },
                                                juce::Colours::red);
         EXPECT_FALSE (layer.image.isValid()) << attempt;
         EXPECT_FLOAT_EQ (layer.x, 1.0f);
@@ -333,10 +334,10 @@ TEST (ShadowLayer, NothingToShadowLeavesANullImageAndTheOldBounds)
 TEST (ShadowLayer, FallsBelowTheShapeAndLeavesTheShapeItselfClear)
 {
     skin::ShapeLayer layer;
-    skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white, 20, 10), {5.0f, 5.0f, 10.0f, 5.0f},
+    skin::renderShapeLayerWithEffects (layer, solidPicture (juce::Colours::white, 20, 10), { 5.0f, 5.0f, 10.0f, 5.0f },
                                        juce::Colour (200, 100, 0));
     auto pixelAt = [&] (float x, float y)
-    { return image_bytes::at (layer.image, (int)((x - layer.x) * 8.0f), (int)((y - layer.y) * 8.0f)); };
+    { return image_bytes::at (layer.image, (int) ((x - layer.x) * 8.0f), (int) ((y - layer.y) * 8.0f)); };
 
     // Over the shape nothing is drawn; well above it neither.
     EXPECT_EQ (pixelAt (10.0f, 7.5f).a, 0);
@@ -346,9 +347,9 @@ TEST (ShadowLayer, FallsBelowTheShapeAndLeavesTheShapeItselfClear)
     // A unit below its middle lies the near shadow, about 0.32 deep: black, with a faint trace of the
     // halo colour (200, 100, 0) over it.
     const auto below = pixelAt (10.0f, 11.0f);
-    EXPECT_GT (below.a, (int)(0.2 * 255));
-    EXPECT_LT (below.a, (int)(0.45 * 255));
-    EXPECT_LT (below.r, (int)(0.1 * 255));
+    EXPECT_GT (below.a, (int) (0.2 * 255));
+    EXPECT_LT (below.a, (int) (0.45 * 255));
+    EXPECT_LT (below.r, (int) (0.1 * 255));
     EXPECT_GT (below.r, 0);
     EXPECT_NEAR (below.g * 2, below.r, 2);
     EXPECT_EQ (below.b, 0);
@@ -362,37 +363,37 @@ namespace
 // The shadow and halo written out from the source's drawn alpha, with a blur of its own.
 std::vector<float> referenceBlur (const std::vector<float>& grid, int w, int h, float sigma)
 {
-    const auto radius = (int)std::ceil (sigma * 8.0f * 3.0f);
-    std::vector<double> k ((size_t)(2 * radius + 1));
+    const auto radius = (int) std::ceil (sigma * 8.0f * 3.0f);
+    std::vector<double> k ((size_t) (2 * radius + 1));
     double total = 0.0;
     for (int i = -radius; i <= radius; ++i)
-        total += k[(size_t)(i + radius)] = std::exp (-0.5 * i * i / (sigma * sigma * 64.0));
+        total += k[(size_t) (i + radius)] = std::exp (-0.5 * i * i / (sigma * sigma * 64.0));
     for (auto& v : k)
         v /= total;
-    std::vector<double> across ((size_t)(w * h), 0.0);
-    std::vector<float> out ((size_t)(w * h), 0.0f);
+    std::vector<double> across ((size_t) (w * h), 0.0);
+    std::vector<float> out ((size_t) (w * h), 0.0f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int i = -radius; i <= radius; ++i)
                 if (x + i >= 0 && x + i < w)
-                    across[(size_t)(y * w + x)] += grid[(size_t)(y * w + x + i)] * k[(size_t)(i + radius)];
+                    across[(size_t) (y * w + x)] += grid[(size_t) (y * w + x + i)] * k[(size_t) (i + radius)];
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
             double sum = 0.0;
             for (int i = -radius; i <= radius; ++i)
                 if (y + i >= 0 && y + i < h)
-                    sum += across[(size_t)((y + i) * w + x)] * k[(size_t)(i + radius)];
-            out[(size_t)(y * w + x)] = (float)sum;
+                    sum += across[(size_t) ((y + i) * w + x)] * k[(size_t) (i + radius)];
+            out[(size_t) (y * w + x)] = (float) sum;
         }
     return out;
 }
 
 float rowSample (const std::vector<float>& grid, int w, int h, int column, double y)
 {
-    const auto row = (int)std::floor (y);
-    const auto f = (float)(y - row);
-    auto at = [&] (int r) { return r >= 0 && r < h ? grid[(size_t)(r * w + column)] : 0.0f; };
+    const auto row = (int) std::floor (y);
+    const auto f = (float) (y - row);
+    auto at = [&] (int r) { return r >= 0 && r < h ? grid[(size_t) (r * w + column)] : 0.0f; };
     return at (row) * (1.0f - f) + at (row + 1) * f;
 }
 } // namespace
@@ -400,7 +401,7 @@ float rowSample (const std::vector<float>& grid, int w, int h, int column, doubl
 TEST (ShadowLayer, MatchesTheShadowAndHaloModel)
 {
     const auto source = solidPicture (juce::Colours::white, 8, 4);
-    const juce::Rectangle<float> area{2.0f, 2.0f, 4.0f, 2.0f};
+    const juce::Rectangle<float> area { 2.0f, 2.0f, 4.0f, 2.0f };
     const juce::Colour halo (200, 100, 40);
     skin::ShapeLayer layer;
     skin::renderShapeLayerWithEffects (layer, source, area, halo);
@@ -417,10 +418,10 @@ TEST (ShadowLayer, MatchesTheShadowAndHaloModel)
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (source, area, juce::RectanglePlacement::stretchToFit);
     }
-    std::vector<float> a ((size_t)(w * h));
+    std::vector<float> a ((size_t) (w * h));
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
-            a[(size_t)(r * w + c)] = drawn.getPixelAt (c, r).getAlpha() / 255.0f;
+            a[(size_t) (r * w + c)] = drawn.getPixelAt (c, r).getAlpha() / 255.0f;
 
     // Each shadow row falls 1.05 (near) or 1.35 (far) units below its source row, plus up to 1.1
     // units more below the middle of the shape, found by four rounds of the displacement.
@@ -434,7 +435,7 @@ TEST (ShadowLayer, MatchesTheShadowAndHaloModel)
         const auto u = ((((y + 0.5) / 8.0 - 2.5 - 2.0) / 2.0) - 0.52) / 0.28;
         return std::exp (-0.5 * u * u);
     };
-    std::vector<float> near ((size_t)(w * h)), far ((size_t)(w * h)), mix ((size_t)(w * h));
+    std::vector<float> near ((size_t) (w * h)), far ((size_t) (w * h)), mix ((size_t) (w * h));
     for (int r = 0; r < h; ++r)
     {
         for (int c = 0; c < w; ++c)
@@ -445,9 +446,9 @@ TEST (ShadowLayer, MatchesTheShadowAndHaloModel)
                 g = r - 8.0 * (1.05 + 1.1 * middle (c) * (0.72 + 0.28 * down (g)));
                 f = r - 8.0 * (1.35 + 1.1 * middle (c) * (0.72 + 0.28 * down (f)));
             }
-            near[(size_t)(r * w + c)] = rowSample (a, w, h, c, g);
-            far[(size_t)(r * w + c)] = rowSample (a, w, h, c, f);
-            mix[(size_t)(r * w + c)] = (float)((0.72 + 0.28 * down (g)) * middle (c));
+            near[(size_t) (r * w + c)] = rowSample (a, w, h, c, g);
+            far[(size_t) (r * w + c)] = rowSample (a, w, h, c, f);
+            mix[(size_t) (r * w + c)] = (float) ((0.72 + 0.28 * down (g)) * middle (c));
         }
     }
     const auto edge = referenceBlur (a, w, h, 0.18f);
@@ -459,7 +460,7 @@ TEST (ShadowLayer, MatchesTheShadowAndHaloModel)
     {
         for (int c = 0; c < w; ++c)
         {
-            const auto i = (size_t)(r * w + c);
+            const auto i = (size_t) (r * w + c);
             const auto o = a[i];
             const auto e = rowSample (edge, w, h, c, r - 1.28);
             const auto m = nearTight[i] + (nearWide[i] - nearTight[i]) * mix[i];
@@ -469,7 +470,7 @@ TEST (ShadowLayer, MatchesTheShadowAndHaloModel)
             const auto p = image_bytes::at (layer.image, c, r);
             if (alpha < 0.0009f)
             {
-                ASSERT_EQ (p, (Pixel{0, 0, 0, 0})) << r << ", " << c;
+                ASSERT_EQ (p, (Pixel { 0, 0, 0, 0 })) << r << ", " << c;
                 continue;
             }
             if (alpha < 0.0011f)
@@ -501,21 +502,21 @@ TEST (LitRing, IsLitWhiteAtTheUpperLeftAndShadedBlackAtTheLowerRight)
     {
         for (int j = 0; j < 560; ++j)
         {
-            const auto dy = ((float)i + 0.5f) * 0.25f - 70.0f, dx = ((float)j + 0.5f) * 0.25f - 70.0f;
+            const auto dy = ((float) i + 0.5f) * 0.25f - 70.0f, dx = ((float) j + 0.5f) * 0.25f - 70.0f;
             const auto l = std::sqrt (dx * dx + dy * dy);
             const auto p = image_bytes::at (ring, j, i);
             if (l < 45.8f || l >= 70.0f)
             {
-                ASSERT_EQ (p, (Pixel{0, 0, 0, 0})) << i << ", " << j;
+                ASSERT_EQ (p, (Pixel { 0, 0, 0, 0 })) << i << ", " << j;
                 continue;
             }
             if (p.a == 0)
                 continue;
             ++drawn;
             if (dx + dy < 0.0f)
-                ASSERT_EQ (p, (Pixel{p.a, p.a, p.a, p.a})) << i << ", " << j; // premultiplied white
+                ASSERT_EQ (p, (Pixel { p.a, p.a, p.a, p.a })) << i << ", " << j; // premultiplied white
             else
-                ASSERT_EQ (p, (Pixel{p.a, 0, 0, 0})) << i << ", " << j;
+                ASSERT_EQ (p, (Pixel { p.a, 0, 0, 0 })) << i << ", " << j;
         }
     }
     EXPECT_GT (drawn, 10000);
@@ -523,7 +524,7 @@ TEST (LitRing, IsLitWhiteAtTheUpperLeftAndShadedBlackAtTheLowerRight)
     // On the diagonal, 8.8 units out from the inner radius, the ring is at its strongest.
     auto expectedAlpha = [] (int i)
     {
-        const auto d = ((float)i + 0.5f) * 0.25f - 70.0f;
+        const auto d = ((float) i + 0.5f) * 0.25f - 70.0f;
         const auto l = std::sqrt (d * d + d * d);
         const auto m = (l - 45.8f) / 8.8f;
         const auto v = ((-d - d) / (l * 1.4142135f)) * m * std::exp (-0.5f * m * m) * 0.22f *
@@ -531,9 +532,9 @@ TEST (LitRing, IsLitWhiteAtTheUpperLeftAndShadedBlackAtTheLowerRight)
         return floatByte (std::abs (v));
     };
     EXPECT_EQ (expectedAlpha (125), 34);
-    EXPECT_EQ (image_bytes::at (ring, 125, 125), (Pixel{34, 34, 34, 34}));
-    EXPECT_EQ (image_bytes::at (ring, 434, 434), (Pixel{34, 0, 0, 0}));
-    for (const auto i : {110, 118, 130, 140})
+    EXPECT_EQ (image_bytes::at (ring, 125, 125), (Pixel { 34, 34, 34, 34 }));
+    EXPECT_EQ (image_bytes::at (ring, 434, 434), (Pixel { 34, 0, 0, 0 }));
+    for (const auto i : { 110, 118, 130, 140 })
         EXPECT_EQ (image_bytes::at (ring, i, i).a, expectedAlpha (i)) << i;
 }
 
@@ -585,19 +586,19 @@ struct CapsuleModel
         const auto x = (j + 0.5 - width / 2) / 171.0, y = (i + 0.5 - height / 2) / 171.0;
         const auto s = core (x, y);
         if (s >= 1.005)
-            return {-1, 0};
+            return { -1, 0 };
         const auto gx = -(this->height (x + 0.001, y) - this->height (x - 0.001, y)) / 0.002;
         const auto gy = -(this->height (x, y + 0.001) - this->height (x, y - 0.001)) / 0.002;
         const auto l = std::sqrt (gx * gx + gy * gy + 1.0);
-        const auto dither = (double)(((17 * i + 1973) * j + 9277 * i) % 101 - 50) / 50.0 * 0.48;
+        const auto dither = (double) (((17 * i + 1973) * j + 9277 * i) % 101 - 50) / 50.0 * 0.48;
         auto grey = 5.0 * std::pow (std::max (0.0, (-0.23 * gx - 0.29 * gy + 0.929) / l), 22.0) +
                     29.0 * std::max (0.0, (-0.43 * gx - 0.54 * gy + 0.723) / l) + 23.0 + dither;
         if (s < 0.78)
             grey -= 3.7;
         grey -= 4.0 * groove (x, y);
-        const auto level = std::clamp ((int)std::nearbyint (grey), 0, 255);
-        const auto alpha = (int)std::trunc (std::clamp ((1.005 - s) * 100.0, 0.0, 1.0) * 255.0);
-        return {level, alpha};
+        const auto level = std::clamp ((int) std::nearbyint (grey), 0, 255);
+        const auto alpha = (int) std::trunc (std::clamp ((1.005 - s) * 100.0, 0.0, 1.0) * 255.0);
+        return { level, alpha };
     }
 };
 
@@ -609,7 +610,7 @@ void expectCapsuleRow (const juce::Image& image, const CapsuleModel& model, int 
         const auto p = image_bytes::at (image, column, row);
         if (level < 0)
         {
-            ASSERT_EQ (p, (Pixel{0, 0, 0, 0})) << row << ", " << column;
+            ASSERT_EQ (p, (Pixel { 0, 0, 0, 0 })) << row << ", " << column;
             continue;
         }
         ASSERT_EQ (p, image_bytes::premultiplied (level, level + 1, level + 1, alpha)) << row << ", " << column;
@@ -622,9 +623,9 @@ TEST (Capsule, TheFaderCapStandsUprightWithItsGrooveAcross)
     const auto cap = skin::renderFaderCap();
     ASSERT_EQ (cap.getWidth(), 342);
     ASSERT_EQ (cap.getHeight(), 606);
-    const CapsuleModel model{false};
+    const CapsuleModel model { false };
     // Rows through the top end, the top face, the groove (v = -0.035, row 297) and the lower edge.
-    for (const auto row : {2, 40, 150, 297, 303, 560, 604})
+    for (const auto row : { 2, 40, 150, 297, 303, 560, 604 })
         expectCapsuleRow (cap, model, row);
 
     EXPECT_EQ (image_bytes::at (cap, 0, 0).a, 0);
@@ -639,8 +640,8 @@ TEST (Capsule, ThePanelObjectLiesAlongTheHorizontal)
     const auto panel = skin::renderPanelObject();
     ASSERT_EQ (panel.getWidth(), 606);
     ASSERT_EQ (panel.getHeight(), 342);
-    const CapsuleModel model{true};
-    for (const auto row : {1, 30, 100, 171, 250, 340})
+    const CapsuleModel model { true };
+    for (const auto row : { 1, 30, 100, 171, 250, 340 })
         expectCapsuleRow (panel, model, row);
     EXPECT_EQ (image_bytes::at (panel, 303, 171).a, 255);
     EXPECT_EQ (image_bytes::at (panel, 0, 0).a, 0);
@@ -651,7 +652,7 @@ TEST (Capsule, TheDitherSpreadsOverMoreThanThreeLevels)
     // Dividing the remainder by 50 as integers would leave only -0.48, 0 and 0.48.
     std::set<double> levels;
     for (int j = 0; j < 60; ++j)
-        levels.insert ((double)(((17 * 120 + 1973) * j + 9277 * 120) % 101 - 50) / 50.0 * 0.48);
+        levels.insert ((double) (((17 * 120 + 1973) * j + 9277 * 120) % 101 - 50) / 50.0 * 0.48);
     ASSERT_GT (levels.size(), 20u);
 
     // Along the flat top the picture follows the dither: neighbours differ now and then by one level.
@@ -669,14 +670,14 @@ TEST (SvgOutline, FitsTheDrawingIntoTheAreaKeepingItsProportions)
 {
     const juce::String svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20">)"
                              R"(<rect x="0" y="0" width="10" height="20"/></svg>)";
-    const auto square = skin::loadSvgOutline (svg, {0.0f, 0.0f, 100.0f, 100.0f});
+    const auto square = skin::loadSvgOutline (svg, { 0.0f, 0.0f, 100.0f, 100.0f });
     const auto b = square.getBounds();
     EXPECT_NEAR (b.getX(), 25.0f, 1e-3f);
     EXPECT_NEAR (b.getY(), 0.0f, 1e-3f);
     EXPECT_NEAR (b.getWidth(), 50.0f, 1e-3f);
     EXPECT_NEAR (b.getHeight(), 100.0f, 1e-3f);
 
-    const auto wide = skin::loadSvgOutline (svg, {10.0f, 10.0f, 200.0f, 50.0f}).getBounds();
+    const auto wide = skin::loadSvgOutline (svg, { 10.0f, 10.0f, 200.0f, 50.0f }).getBounds();
     EXPECT_NEAR (wide.getX(), 97.5f, 1e-3f);
     EXPECT_NEAR (wide.getY(), 10.0f, 1e-3f);
     EXPECT_NEAR (wide.getWidth(), 25.0f, 1e-3f);
@@ -685,10 +686,10 @@ TEST (SvgOutline, FitsTheDrawingIntoTheAreaKeepingItsProportions)
 
 TEST (SvgOutline, TextThatIsNotSvgGivesAnEmptyPath)
 {
-    EXPECT_TRUE (skin::loadSvgOutline ("this is <not xml", {0.0f, 0.0f, 10.0f, 10.0f}).isEmpty());
-    EXPECT_TRUE (skin::loadSvgOutline ("", {0.0f, 0.0f, 10.0f, 10.0f}).isEmpty());
+    EXPECT_TRUE (skin::loadSvgOutline ("this is <not xml", { 0.0f, 0.0f, 10.0f, 10.0f }).isEmpty());
+    EXPECT_TRUE (skin::loadSvgOutline ("", { 0.0f, 0.0f, 10.0f, 10.0f }).isEmpty());
     EXPECT_TRUE (
-        skin::loadSvgOutline ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", {0.0f, 0.0f, 10.0f, 10.0f}).isEmpty());
+        skin::loadSvgOutline ("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", { 0.0f, 0.0f, 10.0f, 10.0f }).isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -700,18 +701,19 @@ namespace
 // contact shadow around the foot.
 double referenceGround (double x, double y, bool profile2)
 {
-    static const double profile0[15][2] = {{1.0, 0.022},   {1.0, 0.037},   {0.992, 0.058}, {0.963, 0.082},
-                                           {0.792, 0.132}, {0.734, 0.155}, {0.721, 0.18},  {0.642, 0.77},
-                                           {0.624, 0.878}, {0.618, 0.916}, {0.608, 0.944}, {0.594, 0.961},
-                                           {0.574, 0.963}, {0.55, 0.946},  {0.545, 0.935}};
-    static const double flat[15][2] = {{1.0, 0.022},   {1.0, 0.04},    {0.992, 0.058}, {0.97, 0.062}, {0.94, 0.135},
-                                       {0.915, 0.235}, {0.89, 0.32},   {0.839, 0.387}, {0.78, 0.402}, {0.72, 0.425},
-                                       {0.679, 0.432}, {0.616, 0.382}, {0.582, 0.392}, {0.4, 0.384},  {0.0, 0.378}};
+    static const double profile0[15][2] = { { 1.0, 0.022 },   { 1.0, 0.037 },   { 0.992, 0.058 }, { 0.963, 0.082 },
+                                            { 0.792, 0.132 }, { 0.734, 0.155 }, { 0.721, 0.18 },  { 0.642, 0.77 },
+                                            { 0.624, 0.878 }, { 0.618, 0.916 }, { 0.608, 0.944 }, { 0.594, 0.961 },
+                                            { 0.574, 0.963 }, { 0.55, 0.946 },  { 0.545, 0.935 } };
+    static const double flat[15][2] = { { 1.0, 0.022 },   { 1.0, 0.04 },    { 0.992, 0.058 }, { 0.97, 0.062 },
+                                        { 0.94, 0.135 },  { 0.915, 0.235 }, { 0.89, 0.32 },   { 0.839, 0.387 },
+                                        { 0.78, 0.402 },  { 0.72, 0.425 },  { 0.679, 0.432 }, { 0.616, 0.382 },
+                                        { 0.582, 0.392 }, { 0.4, 0.384 },   { 0.0, 0.378 } };
     const auto& p = profile2 ? flat : profile0;
     double nearest = 1.0e9;
     for (int i = 1; i < 15; ++i)
     {
-        for (const auto t : {0.0, 0.25, 0.5, 0.75, 1.0})
+        for (const auto t : { 0.0, 0.25, 0.5, 0.75, 1.0 })
         {
             const auto z = (1.0 - t) * p[i - 1][1] + t * p[i][1];
             const auto r = (1.0 - t) * p[i - 1][0] + t * p[i][0];
@@ -730,27 +732,27 @@ int referenceShadowAlpha (int px, int py, bool profile2)
     for (int row = 2 * py; row <= 2 * py + 1; ++row)
         for (int column = 2 * px; column <= 2 * px + 1; ++column)
             sum += referenceGround (cell (column), -cell (row), profile2);
-    return floatByte ((float)(sum / 4.0));
+    return floatByte ((float) (sum / 4.0));
 }
 } // namespace
 
 TEST (KnobShadow, IsTheSoftShadowEachProfileCasts)
 {
-    for (const auto profile2 : {false, true})
+    for (const auto profile2 : { false, true })
     {
         const auto image = skin::renderKnobShadowImage (profile2 ? 2 : 0);
         ASSERT_EQ (image.getWidth(), 384);
         ASSERT_EQ (image.getHeight(), 384);
         // Under the knob, at its foot, below it where the cast shadow falls, above it, far away.
-        for (const auto [x, y] : {std::pair{192, 192},
-                                  {192, 278},
-                                  {192, 300},
-                                  {192, 330},
-                                  {192, 105},
-                                  {110, 200},
-                                  {280, 260},
-                                  {5, 5},
-                                  {383, 383}})
+        for (const auto [x, y] : { std::pair { 192, 192 },
+                                   { 192, 278 },
+                                   { 192, 300 },
+                                   { 192, 330 },
+                                   { 192, 105 },
+                                   { 110, 200 },
+                                   { 280, 260 },
+                                   { 5, 5 },
+                                   { 383, 383 } })
         {
             const auto p = image_bytes::at (image, x, y);
             EXPECT_EQ (p.a, referenceShadowAlpha (x, y, profile2))
@@ -779,7 +781,7 @@ TEST (KnobShadow, TheSharedImagesAreBuiltOnceAndKeptPerProfile)
 
 TEST (KnobShadow, AParallelBuildEqualsASerialOne)
 {
-    for (const auto profile : {0, 2})
+    for (const auto profile : { 0, 2 })
         EXPECT_TRUE (image_bytes::identical (skin::renderKnobShadowImage (profile, 1),
                                              skin::renderKnobShadowImage (profile, 6)));
 }

@@ -55,8 +55,8 @@ TEST_P (FrameBankSize, HoldsTwoHundredFortyOneSquareFramesOfTheClampedSide)
 }
 
 INSTANTIATE_TEST_SUITE_P (Requests, FrameBankSize,
-                          ::testing::Values (SizeCase{10, 32}, SizeCase{31, 32}, SizeCase{32, 32}, SizeCase{100, 100},
-                                             SizeCase{192, 192}, SizeCase{1000, 384}));
+                          ::testing::Values (SizeCase { 10, 32 }, SizeCase { 31, 32 }, SizeCase { 32, 32 },
+                                             SizeCase { 100, 100 }, SizeCase { 192, 192 }, SizeCase { 1000, 384 }));
 
 TEST (FrameBank, TheSharedBankIsTheEditorsSize)
 {
@@ -69,14 +69,14 @@ TEST (FrameBank, TheSharedBankIsTheEditorsSize)
 
 TEST (FrameBank, SilhouetteAlphasCountOneToFourSamplesOnTheKnob)
 {
-    for (const auto size : {32, 192})
+    for (const auto size : { 32, 192 })
     {
         for (const auto& frame : bankOfSize (size).frames)
         {
             const auto counts = image_bytes::alphaHistogram (frame);
             for (int alpha = 0; alpha < 256; ++alpha)
                 if (alpha != 0 && alpha != 64 && alpha != 128 && alpha != 191 && alpha != 255)
-                    EXPECT_EQ (counts[(size_t)alpha], 0) << "alpha " << alpha << " at size " << size;
+                    EXPECT_EQ (counts[(size_t) alpha], 0) << "alpha " << alpha << " at size " << size;
             EXPECT_GT (counts[255], 0);
             EXPECT_GT (counts[64] + counts[128] + counts[191], 0);
         }
@@ -86,9 +86,9 @@ TEST (FrameBank, SilhouetteAlphasCountOneToFourSamplesOnTheKnob)
 TEST (FrameBank, CornersAreFullyTransparent)
 {
     const auto& bank = bankOfSize (192);
-    for (const auto i : {0, 60, 120, 240})
-        for (const auto [x, y] : {std::pair{0, 0}, {191, 0}, {0, 191}, {191, 191}})
-            EXPECT_EQ (image_bytes::at (bank.frames[(size_t)i], x, y), (image_bytes::Pixel{0, 0, 0, 0}));
+    for (const auto i : { 0, 60, 120, 240 })
+        for (const auto [x, y] : { std::pair { 0, 0 }, { 191, 0 }, { 0, 191 }, { 191, 191 } })
+            EXPECT_EQ (image_bytes::at (bank.frames[(size_t) i], x, y), (image_bytes::Pixel { 0, 0, 0, 0 }));
 }
 
 TEST (FrameBank, TheFirstAndLastFramesShowTheSameTurn)
@@ -120,13 +120,13 @@ std::pair<int, int> pixelAlongPointer (int frame, int alongPixels)
     switch (frame)
     {
         case 120:
-            return {96, 95 - alongPixels};
+            return { 96, 95 - alongPixels };
         case 180:
-            return {96 + alongPixels, 95};
+            return { 96 + alongPixels, 95 };
         case 0:
-            return {96, 96 + alongPixels};
+            return { 96, 96 + alongPixels };
         default:
-            return {95 - alongPixels, 96};
+            return { 95 - alongPixels, 96 };
     }
 }
 
@@ -135,10 +135,10 @@ TEST (FrameBank, ThePointerLineIsEngravedAlongThePointerInEveryDirection)
     // 37 pixels out is 0.50 units along the pointer, deep inside the line: it shows the line's own
     // colour (0.016, 0.019, 0.02), bytes 4, 5, 5, opaque.
     const auto& bank = bankOfSize (192);
-    for (const auto frame : {120, 180, 0, 60})
+    for (const auto frame : { 120, 180, 0, 60 })
     {
         const auto [x, y] = pixelAlongPointer (frame, 37);
-        EXPECT_EQ (image_bytes::at (bank.frames[(size_t)frame], x, y), (image_bytes::Pixel{255, 4, 5, 5}))
+        EXPECT_EQ (image_bytes::at (bank.frames[(size_t) frame], x, y), (image_bytes::Pixel { 255, 4, 5, 5 }))
             << "frame " << frame;
     }
 }
@@ -164,7 +164,7 @@ TEST (FrameBank, TheCapShowsItsSheenAwayFromTheLine)
         }
     }
     EXPECT_EQ (image_bytes::at (bank.frames[180], px, py),
-               (image_bytes::Pixel{255, byteOf (r / 4.0), byteOf (g / 4.0), byteOf (b / 4.0)}));
+               (image_bytes::Pixel { 255, byteOf (r / 4.0), byteOf (g / 4.0), byteOf (b / 4.0) }));
 }
 
 TEST (FrameBank, TheMarkerIsPaintedOnTheFlangeInLineWithThePointer)
@@ -191,14 +191,14 @@ TEST (FrameBank, TheMarkerIsPaintedOnTheFlangeInLineWithThePointer)
         }
     }
     EXPECT_EQ (image_bytes::at (bank.frames[120], px, py),
-               (image_bytes::Pixel{255, byteOf (sum[0] / 4.0), byteOf (sum[1] / 4.0), byteOf (sum[2] / 4.0)}));
+               (image_bytes::Pixel { 255, byteOf (sum[0] / 4.0), byteOf (sum[1] / 4.0), byteOf (sum[2] / 4.0) }));
 
     // The marker turns with the pointer: pale wherever the pointer points, and gone from the
     // top once the knob is turned away.
-    for (const auto frame : {180, 0, 60})
+    for (const auto frame : { 180, 0, 60 })
     {
         const auto [x, y] = pixelAlongPointer (frame, 65);
-        EXPECT_GT (image_bytes::at (bank.frames[(size_t)frame], x, y).g, 70) << "frame " << frame;
+        EXPECT_GT (image_bytes::at (bank.frames[(size_t) frame], x, y).g, 70) << "frame " << frame;
     }
     EXPECT_LT (image_bytes::at (bank.frames[0], px, py).g, 60);
 }
@@ -211,7 +211,7 @@ TEST (FrameBank, FramesAreTheCellShadingAveragedOverEachPixel)
     const auto style = frameBankStyle();
     const FrameBank bank (style, n);
     const auto surface = buildSurface (n, style);
-    for (const auto i : {0, 17, 59, 120, 201, 240})
+    for (const auto i : { 0, 17, 59, 120, 201, 240 })
     {
         const auto theta = (i * 360.0 / 240.0 - 180.0) * pi / 180.0;
         for (int y = 0; y < n; ++y)
@@ -234,10 +234,10 @@ TEST (FrameBank, FramesAreTheCellShadingAveragedOverEachPixel)
                         }
                     }
                 }
-                const auto expected = w == 0.0 ? image_bytes::Pixel{0, 0, 0, 0}
+                const auto expected = w == 0.0 ? image_bytes::Pixel { 0, 0, 0, 0 }
                                                : image_bytes::premultiplied (byteOf (r / w), byteOf (g / w),
                                                                              byteOf (b / w), byteOf (w / 4.0));
-                ASSERT_EQ (image_bytes::at (bank.frames[(size_t)i], x, y), expected)
+                ASSERT_EQ (image_bytes::at (bank.frames[(size_t) i], x, y), expected)
                     << "frame " << i << " pixel " << x << ", " << y;
             }
         }
@@ -272,13 +272,13 @@ TEST (KnobModel, GrainNoiseHashesTheScaledPosition)
     // -4187.5 truncates towards zero: seeds 18675 and 14813.
     EXPECT_DOUBLE_EQ (grainNoise (0.25, -0.625), referenceGrain (0.25, -0.625));
     EXPECT_DOUBLE_EQ (grainNoise (0.25, -0.625), 29774.0 / 65535.0 - 0.5);
-    for (const auto [x, y] : {std::pair{0.3173, -0.0042}, {-1.2, 0.91}, {0.0001, 0.00001}})
+    for (const auto [x, y] : { std::pair { 0.3173, -0.0042 }, { -1.2, 0.91 }, { 0.0001, 0.00001 } })
         EXPECT_DOUBLE_EQ (grainNoise (x, y), referenceGrain (x, y));
 }
 
 TEST (KnobModel, AViewingRayHitsTheCapFlat)
 {
-    const auto hit = intersectSurface ({0.1, 0.2, 4.0}, {0.0, 0.0, -1.0}, frameBankStyle());
+    const auto hit = intersectSurface ({ 0.1, 0.2, 4.0 }, { 0.0, 0.0, -1.0 }, frameBankStyle());
     EXPECT_TRUE (hit.cap);
     EXPECT_NEAR (hit.t, 4.0 - 0.935, 1e-12);
     EXPECT_NEAR (hit.z, 0.935, 1e-12);
@@ -292,7 +292,7 @@ TEST (KnobModel, AViewingRayHitsTheTaperedBody)
     // Radius 0.68 is reached only by the body between points 6 (0.721, 0.18) and 7 (0.642, 0.77).
     const auto k = (0.642 - 0.721) / (0.77 - 0.18);
     const auto z = 0.18 + (0.68 - 0.721) / k;
-    const auto hit = intersectSurface ({0.0, 0.68, 4.0}, {0.0, 0.0, -1.0}, frameBankStyle());
+    const auto hit = intersectSurface ({ 0.0, 0.68, 4.0 }, { 0.0, 0.0, -1.0 }, frameBankStyle());
     EXPECT_FALSE (hit.cap);
     EXPECT_NEAR (hit.t, 4.0 - z, 1e-9);
     EXPECT_NEAR (hit.x, 0.0, 1e-12);
@@ -305,7 +305,7 @@ TEST (KnobModel, AViewingRayHitsTheTaperedBody)
 
 TEST (KnobModel, AViewingRayPastTheKnobMisses)
 {
-    const auto hit = intersectSurface ({1.2, 0.3, 4.0}, {0.0, 0.0, -1.0}, frameBankStyle());
+    const auto hit = intersectSurface ({ 1.2, 0.3, 4.0 }, { 0.0, 0.0, -1.0 }, frameBankStyle());
     EXPECT_EQ (hit.t, 1.0e9);
     EXPECT_FALSE (hit.cap);
 }
@@ -314,14 +314,14 @@ TEST (KnobModel, VerticalWallsAreReachedOnlyByObliqueRays)
 {
     // Straight down at radius 1 the vertical foot (points 0 and 1) is skipped; the ray meets the
     // sloped segment above it at its lower end, height 0.037.
-    const auto down = intersectSurface ({1.0, 0.0, 4.0}, {0.0, 0.0, -1.0}, frameBankStyle());
+    const auto down = intersectSurface ({ 1.0, 0.0, 4.0 }, { 0.0, 0.0, -1.0 }, frameBankStyle());
     const auto k = (0.992 - 1.0) / (0.058 - 0.037);
     EXPECT_NEAR (down.z, 0.037, 1e-9);
     EXPECT_NEAR (down.nx, 1.0 / std::sqrt (1.0 + k * k), 1e-9);
     EXPECT_NEAR (down.nz, -k / std::sqrt (1.0 + k * k), 1e-9);
 
     // A level ray at height 0.03 meets the foot half a unit in, face on.
-    const auto across = intersectSurface ({1.5, 0.0, 0.03}, {-1.0, 0.0, 0.0}, frameBankStyle());
+    const auto across = intersectSurface ({ 1.5, 0.0, 0.03 }, { -1.0, 0.0, 0.0 }, frameBankStyle());
     EXPECT_NEAR (across.t, 0.5, 1e-12);
     EXPECT_NEAR (across.x, 1.0, 1e-12);
     EXPECT_NEAR (across.nx, 1.0, 1e-12);
@@ -333,7 +333,7 @@ TEST (KnobModel, TheInnerWallOfTheLipFacesTheAxis)
 {
     // An oblique ray from over the cap towards the lip meets its inner wall (points 12 to 14,
     // running downwards), whose normal points back inwards.
-    const auto hit = intersectSurface ({0.0, 0.0, 0.95}, {1.0, 0.0, 0.0}, frameBankStyle());
+    const auto hit = intersectSurface ({ 0.0, 0.0, 0.95 }, { 1.0, 0.0, 0.0 }, frameBankStyle());
     EXPECT_LT (hit.t, 1.0);
     EXPECT_LT (hit.nx, 0.0);
 }
@@ -361,12 +361,12 @@ TEST_P (RimWeight, FadesInAboveTheFlangeAndOutBelowTheLip)
 
 // s(u) = u^2 (3 - 2u): s(0.6) = 0.648; s(7 / 18) = 0.336076...; s(0.2) = 0.104.
 INSTANTIATE_TEST_SUITE_P (Heights, RimWeight,
-                          ::testing::Values (RimCase{0.1, false, true, 0.0}, RimCase{0.185, false, true, 0.0},
-                                             RimCase{0.19, false, true, 0.104}, RimCase{0.2, false, true, 0.648},
-                                             RimCase{0.5, false, true, 1.0},
-                                             RimCase{0.91, false, true, (49.0 / 324.0) * (3.0 - 14.0 / 18.0)},
-                                             RimCase{0.917, false, true, 0.0}, RimCase{0.935, true, true, 0.0},
-                                             RimCase{0.5, false, false, 0.0}));
+                          ::testing::Values (RimCase { 0.1, false, true, 0.0 }, RimCase { 0.185, false, true, 0.0 },
+                                             RimCase { 0.19, false, true, 0.104 }, RimCase { 0.2, false, true, 0.648 },
+                                             RimCase { 0.5, false, true, 1.0 },
+                                             RimCase { 0.91, false, true, (49.0 / 324.0) * (3.0 - 14.0 / 18.0) },
+                                             RimCase { 0.917, false, true, 0.0 }, RimCase { 0.935, true, true, 0.0 },
+                                             RimCase { 0.5, false, false, 0.0 }));
 
 struct AngleCase
 {
@@ -384,17 +384,18 @@ TEST_P (FrameIndex, FoldsTheAngleAndRoundsToTheNearestFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P (Angles, FrameIndex,
-                          ::testing::Values (AngleCase{1.25 * pi, 30}, AngleCase{2.0 * pi, 120},
-                                             AngleCase{2.75 * pi, 210}, AngleCase{pi, 240}, AngleCase{-pi, 0},
-                                             AngleCase{0.0, 120}, AngleCase{pi / 2.0, 180}, AngleCase{-pi / 2.0, 60},
-                                             AngleCase{0.75 * pi / 180.0 * 1.001, 121},
-                                             AngleCase{0.75 * pi / 180.0 * 0.999, 120},
-                                             AngleCase{2.0 * pi + 0.5 * pi, 180}, AngleCase{-4.0 * pi - 0.5 * pi, 60}));
+                          ::testing::Values (AngleCase { 1.25 * pi, 30 }, AngleCase { 2.0 * pi, 120 },
+                                             AngleCase { 2.75 * pi, 210 }, AngleCase { pi, 240 }, AngleCase { -pi, 0 },
+                                             AngleCase { 0.0, 120 }, AngleCase { pi / 2.0, 180 },
+                                             AngleCase { -pi / 2.0, 60 }, AngleCase { 0.75 * pi / 180.0 * 1.001, 121 },
+                                             AngleCase { 0.75 * pi / 180.0 * 0.999, 120 },
+                                             AngleCase { 2.0 * pi + 0.5 * pi, 180 },
+                                             AngleCase { -4.0 * pi - 0.5 * pi, 60 }));
 
 TEST (FrameIndex, NonFiniteAnglesStayInsideTheStrip)
 {
-    for (const auto angle : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity()})
+    for (const auto angle : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity() })
     {
         const auto index = frameIndexForAngle (angle);
         EXPECT_GE (index, 0);
@@ -406,7 +407,7 @@ TEST (FrameIndex, ExactHalvesRoundToTheEvenFrame)
 {
     // Angles whose position lands exactly half-way between two frames go to the even one.
     for (const auto [position, frame] :
-         {std::pair{0.5, 0}, {2.5, 2}, {3.5, 4}, {119.5, 120}, {120.5, 120}, {239.5, 240}})
+         { std::pair { 0.5, 0 }, { 2.5, 2 }, { 3.5, 4 }, { 119.5, 120 }, { 120.5, 120 }, { 239.5, 240 } })
     {
         const auto angle = (position / 240.0 * 360.0 - 180.0) * pi / 180.0;
         ASSERT_EQ ((std::remainder (angle, 2.0 * pi) * 180.0 / pi + 180.0) / 360.0 * 240.0, position);
@@ -416,12 +417,12 @@ TEST (FrameIndex, ExactHalvesRoundToTheEvenFrame)
 
 TEST (KnobModel, TheGroundShadowDoesNotDependOnWhereItsSearchStarts)
 {
-    for (const auto profile : {0, 2})
+    for (const auto profile : { 0, 2 })
     {
-        for (const auto [x, y] : {std::pair{0.0, 0.0}, {0.3, -1.1}, {-1.6, 0.4}, {0.02, -1.9}, {2.2, 2.2}})
+        for (const auto [x, y] : { std::pair { 0.0, 0.0 }, { 0.3, -1.1 }, { -1.6, 0.4 }, { 0.02, -1.9 }, { 2.2, 2.2 } })
         {
             const auto value = groundShadow (x, y, profile);
-            for (const auto start : {-5, 0, 13, 42, 69, 70, 1000})
+            for (const auto start : { -5, 0, 13, 42, 69, 70, 1000 })
             {
                 auto hint = start;
                 EXPECT_EQ (groundShadow (x, y, profile, hint), value) << x << ", " << y << " from " << start;

@@ -70,8 +70,8 @@ struct Reference
                 const auto gx = -(height (x + d, y) - height (x - d, y)) / 0.0016;
                 const auto gy = -(height (x, y + d) - height (x, y - d)) / 0.0016;
                 const auto l = std::sqrt (std::max (gx * gx + gy * gy + 1.0, 1e-12));
-                grid[(size_t)(u * 768 + i)] = {(float)(gx / l), (float)(gy / l), (float)(1.0 / l),
-                                               (float)height (x, y)};
+                grid[(size_t) (u * 768 + i)] = { (float) (gx / l), (float) (gy / l), (float) (1.0 / l),
+                                                 (float) height (x, y) };
             }
         }
     }
@@ -81,16 +81,16 @@ struct Reference
     {
         const auto gc = std::clamp ((kx / 1.04 + 1.0) * 0.5 * 767.0, 0.0, 766.9999);
         const auto gr = std::clamp ((1.0 - ky / 1.04) * 0.5 * 767.0, 0.0, 766.9999);
-        const auto c = (int)std::trunc (gc), r = (int)std::trunc (gr);
-        const auto fc = (float)(gc - std::trunc (gc)), fr = (float)(gr - std::trunc (gr));
-        const auto& s00 = grid[(size_t)(r * 768 + c)];
-        const auto& s01 = grid[(size_t)(r * 768 + c + 1)];
-        const auto& s10 = grid[(size_t)((r + 1) * 768 + c)];
-        const auto& s11 = grid[(size_t)((r + 1) * 768 + c + 1)];
+        const auto c = (int) std::trunc (gc), r = (int) std::trunc (gr);
+        const auto fc = (float) (gc - std::trunc (gc)), fr = (float) (gr - std::trunc (gr));
+        const auto& s00 = grid[(size_t) (r * 768 + c)];
+        const auto& s01 = grid[(size_t) (r * 768 + c + 1)];
+        const auto& s10 = grid[(size_t) ((r + 1) * 768 + c)];
+        const auto& s11 = grid[(size_t) ((r + 1) * 768 + c + 1)];
         auto lerp = [] (float a, float b, float t) { return a + (b - a) * t; };
         auto mix = [&] (float Sample::*field)
         { return lerp (lerp (s00.*field, s01.*field, fc), lerp (s10.*field, s11.*field, fc), fr); };
-        return {mix (&Sample::nx), mix (&Sample::ny), mix (&Sample::nz), mix (&Sample::h)};
+        return { mix (&Sample::nx), mix (&Sample::ny), mix (&Sample::nz), mix (&Sample::h) };
     }
 
     std::vector<Pixel> frame (int index, int n) const
@@ -102,13 +102,13 @@ struct Reference
         const auto theta = (index * 360.0 / 240.0 - 180.0) * pi / 180.0;
         const auto ct = std::cos (theta), st = std::sin (theta);
         const auto p = 2.58 / n;
-        const double slopes[3] = {p * 70.0 / 81.0, p * 7.0 / 9.0, p * 70.0 / 99.0};
+        const double slopes[3] = { p * 70.0 / 81.0, p * 7.0 / 9.0, p * 70.0 / 99.0 };
 
-        std::vector<float> lit ((size_t)(n * n), 1.0f);
+        std::vector<float> lit ((size_t) (n * n), 1.0f);
         for (int c = 0; c < n; ++c)
         {
             const auto x = ((c + 0.5) * 2.0 / n - 1.0) * 1.29;
-            double horizon[3] = {-10.0, -10.0, -10.0};
+            double horizon[3] = { -10.0, -10.0, -10.0 };
             for (int r = 0; r < n; ++r)
             {
                 const auto y = (1.0 - (r + 0.5) * 2.0 / n) * 1.29;
@@ -120,16 +120,16 @@ struct Reference
                     t[k] = 0.5 * std::erfc ((horizon[k] - e - 0.002) / 0.004);
                     horizon[k] = std::max (e, horizon[k]);
                 }
-                lit[(size_t)(r * n + c)] = (float)((t[0] + t[1] + t[2]) / 3.0);
+                lit[(size_t) (r * n + c)] = (float) ((t[0] + t[1] + t[2]) / 3.0);
             }
         }
 
-        std::vector<Pixel> pixels ((size_t)(n * n), Pixel{0, 0, 0, 0});
+        std::vector<Pixel> pixels ((size_t) (n * n), Pixel { 0, 0, 0, 0 });
         for (int ip = 0; ip < n; ++ip)
         {
             for (int j = 0; j < n; ++j)
             {
-                const double K = lit[(size_t)(ip * n + j)];
+                const double K = lit[(size_t) (ip * n + j)];
                 double sum = 0.0;
                 int count = 0;
                 for (int a = 0; a < 2; ++a)
@@ -173,7 +173,7 @@ struct Reference
                 if (count == 0)
                     continue;
                 const auto m = sum / count;
-                pixels[(size_t)(ip * n + j)] = image_bytes::premultiplied (
+                pixels[(size_t) (ip * n + j)] = image_bytes::premultiplied (
                     knob_reference::byteOf (0.94 * m), knob_reference::byteOf (m), knob_reference::byteOf (0.995 * m),
                     knob_reference::byteOf (count / 4.0));
             }
@@ -207,8 +207,8 @@ TEST_P (SculptedKnobSize, HoldsTwoHundredFortyOneSquareFramesOfTheClampedSide)
 }
 
 INSTANTIATE_TEST_SUITE_P (Requests, SculptedKnobSize,
-                          ::testing::Values (KnobSizeCase{10, 64}, KnobSizeCase{63, 64}, KnobSizeCase{64, 64},
-                                             KnobSizeCase{1000, 384}));
+                          ::testing::Values (KnobSizeCase { 10, 64 }, KnobSizeCase { 63, 64 }, KnobSizeCase { 64, 64 },
+                                             KnobSizeCase { 1000, 384 }));
 
 TEST (SculptedTimeKnob, TheSharedKnobIsRenderedOnceAtTheFaceplatesSize)
 {
@@ -224,12 +224,12 @@ TEST (SculptedTimeKnob, FramesAreThePartsShadingPixelForPixel)
 {
     const Reference reference;
     const auto& knob = knobOfSize (64);
-    for (const auto i : {0, 31, 77, 120, 163, 240})
+    for (const auto i : { 0, 31, 77, 120, 163, 240 })
     {
         const auto expected = reference.frame (i, 64);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
-                ASSERT_EQ (image_bytes::at (knob.frames[(size_t)i], x, y), expected[(size_t)(y * 64 + x)])
+                ASSERT_EQ (image_bytes::at (knob.frames[(size_t) i], x, y), expected[(size_t) (y * 64 + x)])
                     << "frame " << i << " pixel " << x << ", " << y;
     }
 }
@@ -246,18 +246,19 @@ TEST (SculptedTimeKnob, AParallelBuildEqualsASerialOne)
 TEST (SculptedTimeKnob, OutlineAlphasCountOneToFourSubSamples)
 {
     const auto shared = SculptedTimeKnob::shared();
-    for (const SculptedTimeKnob* knob : {&knobOfSize (64), static_cast<const SculptedTimeKnob*> (shared.get())})
+    for (const SculptedTimeKnob* knob : { &knobOfSize (64), static_cast<const SculptedTimeKnob*> (shared.get()) })
     {
         for (const auto& frame : knob->frames)
         {
             const auto counts = image_bytes::alphaHistogram (frame);
             for (int alpha = 0; alpha < 256; ++alpha)
                 if (alpha != 0 && alpha != 64 && alpha != 128 && alpha != 191 && alpha != 255)
-                    ASSERT_EQ (counts[(size_t)alpha], 0) << "alpha " << alpha;
+                    ASSERT_EQ (counts[(size_t) alpha], 0) << "alpha " << alpha;
             EXPECT_GT (counts[64] + counts[128] + counts[191], 0);
             const auto last = frame.getWidth() - 1;
-            for (const auto& [x, y] : {std::pair{0, 0}, std::pair{last, 0}, std::pair{0, last}, std::pair{last, last}})
-                EXPECT_EQ (image_bytes::at (frame, x, y), (Pixel{0, 0, 0, 0}));
+            for (const auto& [x, y] :
+                 { std::pair { 0, 0 }, std::pair { last, 0 }, std::pair { 0, last }, std::pair { last, last } })
+                EXPECT_EQ (image_bytes::at (frame, x, y), (Pixel { 0, 0, 0, 0 }));
         }
     }
 }
@@ -268,9 +269,9 @@ TEST (SculptedTimeKnob, ThePointerBarIsLitAtTheTopAndShadedWhenTurnedAway)
     // the bar, where the colour is 0.82 (0.42 + 0.58 K) alone. Up in frame 120 and to the right in
     // frame 180 the bar is lit, K between 0.99 and 1: bytes from (195, 208, 207) to (197, 209, 208).
     const auto knob = SculptedTimeKnob::shared();
-    for (const auto& [frame, x, y] : {std::tuple{120, 127, 43}, std::tuple{180, 212, 127}})
+    for (const auto& [frame, x, y] : { std::tuple { 120, 127, 43 }, std::tuple { 180, 212, 127 } })
     {
-        const auto lit = image_bytes::at (knob->frames[(size_t)frame], x, y);
+        const auto lit = image_bytes::at (knob->frames[(size_t) frame], x, y);
         EXPECT_EQ (lit.a, 255) << frame;
         EXPECT_GE (lit.r, 195) << frame;
         EXPECT_LE (lit.r, 197) << frame;
@@ -338,7 +339,7 @@ TEST (KnurlProfile, GrowsOnTheTenLobesTowardsTheRim)
 TEST (KnurlProfile, TheDishGrooveAndCrestAreTrueCircles)
 {
     using skin::graphite::heightProfile;
-    for (const auto radius : {0.1, 0.55, 0.6, 0.618, 0.64, 0.66})
+    for (const auto radius : { 0.1, 0.55, 0.6, 0.618, 0.64, 0.66 })
     {
         const auto upright = heightProfile (0.0, radius);
         for (int step = 1; step < 10; ++step)
