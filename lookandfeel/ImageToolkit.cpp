@@ -3,6 +3,7 @@
 #include "lookandfeel/KnobFrameBank.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace skin

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 namespace skin::graphite
 {
@@ -14,8 +14,6 @@ constexpr double pi = juce::MathConstants<double>::pi;
 constexpr double halfExtent = 1.29;
 constexpr int gridSize = HeightGrid::size;
 constexpr int gridLast = gridSize - 1;
-
-using altered::knob::Vec3;
 
 double clamp01 (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
 
@@ -114,28 +112,27 @@ HeightGrid buildHeightGrid (int workers)
     grid.samples.resize ((size_t) gridSize * (size_t) gridSize);
     constexpr double step = 0.0008;
 
-    skin::forEachInParallel (gridSize, workers,
-                             [&] (int row)
-                             {
-                                 const auto y = (1.0 - 2.0 * row / (double) gridLast) * HeightGrid::extent;
-                                 for (int column = 0; column < gridSize; ++column)
-                                 {
-                                     const auto x = (2.0 * column / (double) gridLast - 1.0) * HeightGrid::extent;
-                                     const auto left = heightProfile (x - step, y);
-                                     const auto right = heightProfile (x + step, y);
-                                     const auto up = heightProfile (x, y + step);
-                                     const auto down = heightProfile (x, y - step);
-                                     const auto centre = heightProfile (x, y);
+    // Normals by central differences, at every sample of every row.
+    auto sampleRow = [&] (int row)
+    {
+        const auto y = (1.0 - 2.0 * row / (double) gridLast) * HeightGrid::extent;
+        for (int column = 0; column < gridSize; ++column)
+        {
+            const auto x = (2.0 * column / (double) gridLast - 1.0) * HeightGrid::extent;
+            const auto left = heightProfile (x - step, y);
+            const auto right = heightProfile (x + step, y);
+            const auto up = heightProfile (x, y + step);
+            const auto down = heightProfile (x, y - step);
+            const auto centre = heightProfile (x, y);
 
-                                     const auto gx = -(right - left) / 0.0016;
-                                     const auto gy = -(up - down) / 0.0016;
-                                     const auto length = std::sqrt (std::max (gx * gx + gy * gy + 1.0, 1.0e-12));
-                                     grid.samples[(size_t) row * gridSize + (size_t) column] = { (float) (gx / length),
-                                                                                                 (float) (gy / length),
-                                                                                                 (float) (1.0 / length),
-                                                                                                 (float) centre };
-                                 }
-                             });
+            const auto gx = -(right - left) / 0.0016;
+            const auto gy = -(up - down) / 0.0016;
+            const auto length = std::sqrt (std::max (gx * gx + gy * gy + 1.0, 1.0e-12));
+            grid.samples[(size_t) row * gridSize + (size_t) column] = { (float) (gx / length), (float) (gy / length),
+                                                                        (float) (1.0 / length), (float) centre };
+        }
+    };
+    skin::forEachInParallel (gridSize, workers, sampleRow);
     return grid;
 }
 
@@ -266,7 +263,8 @@ std::vector<juce::Image> SculptedTimeKnob::render (int size, int workers)
         const double slopes[3] = { p * 70.0 / 81.0, p * 7.0 / 9.0, p * 70.0 / 99.0 };
         ShadowMap shadow;
         shadow.n = n;
-        shadow.lit.assign ((size_t) n * (size_t) stripWidth, 1.0f); // this strip's columns only
+        shadow.columns = stripWidth;
+        shadow.lit.assign ((size_t) n * (size_t) stripWidth, 1.0f);
         double horizons[stripWidth][3];
         for (auto& horizon : horizons)
             horizon[0] = horizon[1] = horizon[2] = -10.0;

@@ -29,10 +29,11 @@ struct HeightGrid
     const HeightSample& at (int row, int column) const noexcept { return samples[(size_t) (row * size + column)]; }
 };
 
-// The fraction of the key light reaching each output pixel of one frame, row-major.
+// The fraction of the key light reaching each output pixel of a band of columns of one frame (the
+// shadow sweep of one column needs no other), n rows by `columns`, row-major.
 struct ShadowMap
 {
-    int n = 0;
+    int n = 0, columns = 0;
     std::vector<float> lit;
 };
 
