@@ -68,6 +68,15 @@ inline int maxDifference (const juce::Image& a, const juce::Image& b)
         }
     return worst;
 }
+// How many pixels of `area` differ at all between two images of one size.
+inline int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
 } // namespace probes
 
 #define EXPECT_PIXEL(image, x, y, expected, tolerance)                                                                 \

@@ -1,11 +1,14 @@
 #include "lookandfeel/PresetDialogLookAndFeel.h"
 #include "support/DialogPalettes.h"
 #include "support/PixelProbes.h"
+#include "support/StageWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace
 {
@@ -160,3 +163,123 @@ TEST (PresetDialogLookAndFeel, TextFieldOutlineWithoutFocusIsTheEditorsOutlineCo
     editor.setLookAndFeel (nullptr);
 }
 } // namespace
+
+//==============================================================================
+// Keyboard focus, given for real in a window on the display, and read back from the pixels.
+namespace
+{
+// A focusable child that paints nothing, in the middle of its parent, away from the outline.
+struct FocusableChild : juce::Component
+{
+    FocusableChild() { setWantsKeyboardFocus (true); }
+};
+
+struct FocusStep
+{
+    const char* what;
+    std::function<void()> focus;
+    std::function<bool()> focusIsWhereItShouldBe;
+    juce::Colour outline;
+};
+
+FocusStep focusOn (const char* what, juce::Component& c, juce::Colour outline)
+{
+    return { what, [&c] { c.grabKeyboardFocus(); }, [&c] { return c.hasKeyboardFocus (false); }, outline };
+}
+
+FocusStep noFocus (const char* what, juce::Colour outline)
+{
+    return { what, [] { juce::Component::unfocusAllComponents(); },
+             [] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }, outline };
+}
+
+// Every step's outline on all four sides at their middles, each a whole pixel row or column of a
+// 1-thick stroke on the half-pixel edge (within 2 for the rounding of the stroke's coverage);
+// and, against the first step's image, no pixel changes but within the outline's few pixels of
+// the edge.
+void expectOutlinesThroughFocusSteps (juce::Component& drawn, const std::vector<FocusStep>& steps)
+{
+    const int w = drawn.getWidth(), h = drawn.getHeight();
+    const juce::Rectangle<int> inside (4, 4, w - 8, h - 8);
+    juce::Image first;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.focus();
+        ASSERT_TRUE (step.focusIsWhereItShouldBe());
+        const auto image = StageWindow::snapshot (drawn);
+        EXPECT_PIXEL (image, w / 2, 0, step.outline, 2);
+        EXPECT_PIXEL (image, w / 2, h - 1, step.outline, 2);
+        EXPECT_PIXEL (image, 0, h / 2, step.outline, 2);
+        EXPECT_PIXEL (image, w - 1, h / 2, step.outline, 2);
+        if (first.isNull())
+            first = image;
+        else
+            EXPECT_EQ (probes::differingPixels (first, image, inside), 0);
+    }
+}
+
+// The window stands in for the save dialog, which sets its look-and-feel on itself.
+struct PresetDialogFocusOnScreen : ::testing::Test
+{
+    const quarn::DialogPalette palette = distinctPalette();
+    quarn::PresetDialogLookAndFeel laf { palette };
+    StageWindow stage { 300, 100 };
+    FocusableChild elsewhere;
+
+    PresetDialogFocusOnScreen()
+    {
+        stage.window.setLookAndFeel (&laf);
+        stage.add (elsewhere, { 260, 70, 20, 20 });
+    }
+
+    ~PresetDialogFocusOnScreen() override { stage.window.setLookAndFeel (nullptr); }
+};
+} // namespace
+
+TEST_F (PresetDialogFocusOnScreen, ButtonOutlineTakesTheFocusColourWhileItOrAChildHasFocus)
+{
+    juce::TextButton button ("Save");
+    FocusableChild inner;
+    button.setWantsKeyboardFocus (true);
+    stage.add (button, { 20, 20, 80, 24 });
+    button.addAndMakeVisible (inner);
+    inner.setBounds (36, 9, 8, 6);
+
+    const juce::Colour rest (0xff454c50);
+    expectOutlinesThroughFocusSteps (button, { noFocus ("nothing focused", rest),
+                                               focusOn ("the button", button, palette.buttonFocus),
+                                               focusOn ("another component", elsewhere, rest),
+                                               focusOn ("a child of the button", inner, palette.buttonFocus),
+                                               noFocus ("nothing again", rest) });
+}
+
+TEST_F (PresetDialogFocusOnScreen, FieldOutlineTakesItsFocusedColourWhileItOrAChildHasFocus)
+{
+    juce::TextEditor field;
+    FocusableChild inner;
+    // The caret would blink inside the field; only the outline is looked at here.
+    field.setCaretVisible (false);
+    stage.add (field, { 20, 20, 120, 24 });
+    field.addAndMakeVisible (inner);
+    inner.setBounds (56, 9, 8, 6);
+
+    // The field's colours are its own or its look-and-feel's, never those of the dialog it sits in.
+    stage.window.setColour (juce::TextEditor::outlineColourId, juce::Colours::red);
+    stage.window.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::lime);
+
+    const juce::Colour rest (0xff4a5053);
+    expectOutlinesThroughFocusSteps (field, { noFocus ("nothing focused", rest),
+                                              focusOn ("the field", field, palette.fieldFocus),
+                                              focusOn ("another component", elsewhere, rest),
+                                              focusOn ("a child of the field", inner, palette.fieldFocus),
+                                              focusOn ("the field again", field, palette.fieldFocus) });
+
+    // Colours set on the field itself win over the look-and-feel's, focused or not.
+    const juce::Colour ownFocused (0xff607080), own (0xff8090a0);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, ownFocused);
+    field.setColour (juce::TextEditor::outlineColourId, own);
+    expectOutlinesThroughFocusSteps (field, { focusOn ("the field", field, ownFocused),
+                                              noFocus ("nothing focused", own),
+                                              focusOn ("a child of the field", inner, ownFocused) });
+}

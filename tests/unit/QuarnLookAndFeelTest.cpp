@@ -1,6 +1,7 @@
 #include "lookandfeel/Palette.h"
 #include "lookandfeel/QuarnLookAndFeel.h"
 #include "support/PixelProbes.h"
+#include "support/StageWindow.h"
 
 #include <FrameworkFonts.h>
 #include <gtest/gtest.h>
@@ -235,6 +236,71 @@ TEST (QuarnLookAndFeel, ComboBoxIsASurfacePillWithAChevron)
     EXPECT_PIXEL (big, 1090, (int) ((12.0f + 1.6f) * 10.0f), Palette::textSecondary, 1);
     EXPECT_PIXEL (big, (int) ((109.0f - 3.0f) * 10.0f), (int) ((12.0f - 1.6f) * 10.0f), Palette::textSecondary, 1);
     EXPECT_PIXEL (big, 1090, (int) ((12.0f - 1.5f) * 10.0f), Palette::surface, 1);
+}
+
+//==============================================================================
+// The mouse over the box, given through a real window, brightens the outline; only the outline.
+struct QuarnComboHoverOnScreen : ::testing::Test
+{
+    quarn::LookAndFeel laf;
+    StageWindow stage { 300, 100 };
+    juce::ComboBox box;
+
+    QuarnComboHoverOnScreen()
+    {
+        box.setLookAndFeel (&laf);
+        box.addItem ("Default", 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+        stage.add (box, { 20, 20, 120, 24 });
+    }
+
+    ~QuarnComboHoverOnScreen() override { box.setLookAndFeel (nullptr); }
+};
+
+TEST_F (QuarnComboHoverOnScreen, OutlineIsTextSecondaryWhileTheMouseIsOverTheBoxOrAChild)
+{
+    struct Step
+    {
+        const char* what;
+        juce::Point<int> mouse;   // in the window
+        bool overTheBoxItself, overAChild;
+        juce::Colour outline;
+    };
+    // The text label covers x 8 to 106 of the box; the chevron's end beyond it is the box's own.
+    const Step steps[] = {
+        { "elsewhere in the window", { 250, 80 }, false, false, Palette::outline },
+        { "over the chevron end", { 20 + 113, 20 + 12 }, true, false, Palette::textSecondary },
+        { "over the text label", { 20 + 60, 20 + 12 }, false, true, Palette::textSecondary },
+        { "over the left end", { 20 + 4, 20 + 12 }, true, false, Palette::textSecondary },
+        { "elsewhere again", { 250, 80 }, false, false, Palette::outline },
+        { "just below the box", { 20 + 60, 20 + 25 }, false, false, Palette::outline },
+    };
+
+    juce::Image first;
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (s.what);
+        stage.moveMouseTo (s.mouse);
+        auto* under = StageWindow::componentUnderMouse();
+        ASSERT_EQ (under == &box, s.overTheBoxItself);
+        ASSERT_EQ (under != &box && box.isParentOf (under), s.overAChild);
+
+        const auto image = StageWindow::snapshot (box);
+        // The straight runs of the pill's outline: whole pixel rows 0 and 23.
+        for (const int x : { 30, 60, 90 })
+        {
+            EXPECT_PIXEL (image, x, 0, s.outline, 1);
+            EXPECT_PIXEL (image, x, 23, s.outline, 1);
+        }
+        // Between the round ends and inside the outline nothing else changes: fill, label text and
+        // chevron are the same with the mouse anywhere.
+        if (first.isNull())
+            first = image;
+        else
+            EXPECT_EQ (probes::differingPixels (first, image, { 14, 2, 92, 20 }), 0);
+        // Nor does the fill at the chevron end, outside that area.
+        EXPECT_PIXEL (image, 113, 20, Palette::surface, 1);
+    }
 }
 
 //==============================================================================
