@@ -25,6 +25,19 @@ public:
     InputTrimControl (quarn::PresetState& state, const juce::Font& font);
     ~InputTrimControl() override;
 
+    void paint (juce::Graphics& g) override;
+
+    // Where the component stands on the faceplate; paint draws in faceplate coordinates.
+    static constexpr float originX = 316.0f, originY = 349.0f;
+
+    // The cap's centre height on the faceplate for a gain in dB: 412 at -24 dB, 382 at 0 dB,
+    // 367 at +12 dB. The track is this many units long.
+    static constexpr float trackLength = 45.0f;
+    static float capCentreY (float gainDb) noexcept { return 412.0f - (gainDb + 24.0f) / 36.0f * trackLength; }
+
+    // The value text under the fader: a plus sign above 0 dB, one decimal place.
+    static juce::String valueText (float gainDb);
+
     static constexpr const char* tooltipText =
         "Input gain before processing. Double-click resets to 0 dB; Shift-drag for fine adjustment.";
 

@@ -21,10 +21,10 @@ juce::Point<float> onTrim (float x, float y) { return { 316.0f + x, 349.0f + y }
 // The trim's normalised value for a gain in dB on its -24..+12 range.
 float trimValue (float dB) { return (dB + 24.0f) / 36.0f; }
 
-// The trim does not jump to the mouse: a drag moves it over the slider's default extent of
-// 250 pixels for the whole 36 dB, so 50 pixels up are 7.2 dB.
-constexpr float trimDragPixels = 50.0f;
-constexpr float trimDragDb = 36.0f * trimDragPixels / 250.0f;
+// The trim does not jump to the mouse: a drag moves its cap as far as the pointer, the whole
+// 36 dB over the 45-unit track, so 9 units up are 7.2 dB.
+constexpr float trimDragPixels = 9.0f;
+constexpr float trimDragDb = 36.0f * trimDragPixels / 45.0f;
 
 using Action = std::function<void (EditorHarness&)>;
 

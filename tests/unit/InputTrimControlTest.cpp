@@ -1,5 +1,7 @@
 // The input trim fader: a real slider bound to "inGain", set up as a small fine-adjustable fader.
+#include "lookandfeel/Palette.h"
 #include "support/EditorHarness.h"
+#include "support/PixelProbes.h"
 
 #include <cmath>
 
@@ -66,16 +68,32 @@ TEST_F (InputTrim, IsAVerticalFaderWithoutTextBoxBoundToInputGain)
     EXPECT_NEAR (trim->getValue(), 6.0, 1.0e-4);
 }
 
-TEST_F (InputTrimOnScreen, DragsAsOneGestureOverTheDefaultDragExtent)
+TEST_F (InputTrimOnScreen, PlainDragKeepsTheCapUnderThePointerAsOneUndoableGesture)
 {
     h.openForGestures();
 
-    // The fader does not jump to the mouse: a drag moves it from where it was, the full range
-    // over the slider's default drag extent of 250 pixels.
-    const auto from = onTrack (11, 40);
-    h.drag (from, from + juce::Point<float> (0, -50));
-    EXPECT_NEAR (gainDb(), 36.0f * 50.0f / 250.0f, 0.05f + 1.0e-4f);
-    EXPECT_TRUE (h.host.isOneGesture (index()));
+    // The fader does not jump to the mouse; from wherever the press lands, the cap then moves
+    // as far as the pointer does, up and down.
+    struct Move
+    {
+        float fromDb, dy;
+    };
+    for (const auto m : { Move { 0.0f, -10.0f }, Move { 0.0f, 20.0f }, Move { -24.0f, -30.0f }, Move { 6.0f, 4.5f } })
+    {
+        SCOPED_TRACE (juce::String (m.fromDb) + " dB moved by " + juce::String (m.dy));
+        h.setValue ("inGain", h.param ("inGain").convertTo0to1 (m.fromDb));
+        const auto from = onTrack (11, 30);
+        h.drag (from, from + juce::Point<float> (0, m.dy));
+        // One interval of 0.1 dB is 0.125 units of travel.
+        const float travelled = mordale::InputTrimControl::capCentreY (gainDb()) - mordale::InputTrimControl::capCentreY (m.fromDb);
+        EXPECT_NEAR (travelled, m.dy, 0.07f);
+        EXPECT_TRUE (h.host.isOneGesture (index()));
+    }
+
+    // Beyond the track's end the cap stops at the end.
+    h.setValue ("inGain", h.param ("inGain").convertTo0to1 (0.0f));
+    h.drag (onTrack (11, 30), onTrack (11, -40));
+    EXPECT_NEAR (gainDb(), 12.0f, 1.0e-4f);
 
     h.flush();
     ASSERT_TRUE (h.undo().canUndo());
@@ -109,22 +127,26 @@ TEST_F (InputTrimOnScreen, DoubleClickAndAltClickReturnToZeroDecibels)
     }
 }
 
-TEST_F (InputTrimOnScreen, ShiftDragRunsInFineVelocityMode)
+TEST_F (InputTrimOnScreen, ShiftDragRunsInFineVelocityModeAndMovesLessThanAPlainDrag)
 {
     h.openWindow();
-    h.settle();
 
-    // One 50-pixel move with Shift: the framework's velocity curve at sensitivity 0.15,
-    // threshold 1 and offset 0 moves 0.2 x 0.15 x (1 + sin(pi (1.5 + 49 / 200))) of the range.
-    const double proportion = 0.2 * 0.15 * (1.0 + std::sin (juce::MathConstants<double>::pi * (1.5 + 49.0 / 200.0)));
-    const double expected = std::round (36.0 * proportion * 10.0) / 10.0;
-    ASSERT_GT (expected, 0.0);
+    // One 30-unit move from -24 dB, with and without Shift. Shift: the framework's velocity
+    // curve at sensitivity 0.15, threshold 1 and offset 0 moves 0.2 x 0.15 x
+    // (1 + sin (pi (1.5 + 29 / 200))) of the range; plainly the cap follows the pointer to 0 dB.
+    const double proportion = 0.2 * 0.15 * (1.0 + std::sin (juce::MathConstants<double>::pi * (1.5 + 29.0 / 200.0)));
+    const double fine = -24.0 + std::round (36.0 * proportion * 10.0) / 10.0;
+    ASSERT_GT (fine, -24.0);
 
-    const auto from = onTrack (11, 40);
-    h.drag (from, from + juce::Point<float> (0, -50), juce::ModifierKeys::shiftModifier, 1);
-    EXPECT_NEAR (gainDb(), (float) expected, 1.0e-4f);
-    EXPECT_LT (gainDb(), 36.0f * 50.0f / 250.0f);
-    EXPECT_TRUE (h.host.isOneGesture (index()));
+    const auto from = onTrack (11, 63);
+    for (const bool shift : { true, false })
+    {
+        SCOPED_TRACE (shift ? "shift" : "plain");
+        h.setValue ("inGain", h.param ("inGain").convertTo0to1 (-24.0f));
+        h.drag (from, from + juce::Point<float> (0, -30), shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(), 1);
+        EXPECT_NEAR (gainDb(), shift ? (float) fine : 0.0f, 1.0e-4f);
+        EXPECT_TRUE (h.host.isOneGesture (index()));
+    }
 }
 
 TEST_F (InputTrimOnScreen, RightClickOpensNoMenu)
@@ -133,4 +155,122 @@ TEST_F (InputTrimOnScreen, RightClickOpensNoMenu)
     h.click (onTrack (11, 30), {}, true);
     EXPECT_FALSE (OpenMenu::find().isOpen());
     EXPECT_NEAR (gainDb(), 0.0f, 1.0e-6f);
+}
+
+namespace
+{
+// The fader alone, rendered at four pixels per unit as the faceplate would show it.
+struct InputTrimLook : InputTrim
+{
+    static constexpr float scale = 4.0f;
+
+    juce::Image render (float db)
+    {
+        h.param ("inGain").setValueNotifyingHost (h.param ("inGain").convertTo0to1 (db));
+        return trim->createComponentSnapshot (trim->getLocalBounds(), true, scale);
+    }
+
+    // The pixel over a faceplate point.
+    static juce::Point<int> at (float x, float y)
+    {
+        return { (int) std::floor ((x - 316.0f) * scale), (int) std::floor ((y - 349.0f) * scale) };
+    }
+
+    // A text drawn the way the test expects the fader to draw it, on nothing.
+    juce::Image reference (const juce::String& text, juce::Rectangle<float> box, juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (25 * scale), juce::roundToInt (84 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.addTransform (juce::AffineTransform::translation (-316.0f, -349.0f));
+        g.setFont (juce::Font (h.panel().knobLook.monoRegular).withHeight (6.5f));
+        g.setColour (colour);
+        g.drawText (text, box, juce::Justification::centred, true);
+        return image;
+    }
+
+    static juce::Image rows (const juce::Image& image, juce::Rectangle<float> box)
+    {
+        const auto top = at (316.0f, box.getY()).y, bottom = at (316.0f, box.getBottom()).y + 1;
+        return image.getClippedImage ({ 0, top, image.getWidth(), bottom - top }).createCopy();
+    }
+
+    static bool anyInk (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F (InputTrimLook, CapLineAndLevelBarFollowTheGain)
+{
+    const juce::Colour accent (0xff42b9ff);
+    const auto capLine = accent.interpolatedWith (juce::Colours::white, 0.55f);
+    const auto barCore = accent.interpolatedWith (juce::Colours::white, 0.6f);
+    const juce::Colour track (0xff101214);
+
+    // Cap centres: 412 at -24 dB, 382 at 0 dB, 367 at +12 dB. The bar runs from the 0 dB point
+    // toward the cap: probes below 0 dB (y 394) and above it (y 375), clear of every cap.
+    struct Case
+    {
+        float db, capY;
+        bool barBelow, barAbove;
+    };
+    const Case cases[] = { { -24.0f, 412.0f, true, false }, { 0.0f, 382.0f, false, false }, { 12.0f, 367.0f, false, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.db) + " dB");
+        const auto image = render (c.db);
+        for (const auto& other : cases)
+        {
+            // The line across the cap, 0.65 high, fully covers the pixel rows just above and below
+            // its centre, here and nowhere else.
+            for (const float dy : { -0.2f, 0.05f })
+            {
+                const auto p = at (327.5f, other.capY + dy);
+                if (other.capY == c.capY)
+                    EXPECT_PIXEL (image, p.x, p.y, capLine, 1);
+                else
+                    EXPECT_FALSE (probes::near (probes::pixel (image, p.x, p.y), capLine, 8));
+            }
+        }
+        const auto below = at (327.3f, 394.0f), above = at (327.3f, 375.0f);
+        EXPECT_PIXEL (image, below.x, below.y, c.barBelow ? barCore : track, 1);
+        EXPECT_PIXEL (image, above.x, above.y, c.barAbove ? barCore : track, 1);
+    }
+}
+
+TEST_F (InputTrimLook, ValueTextAndUnitAreDrawnInTheLabelFont)
+{
+    const juce::Rectangle<float> valueBox (318.0f, 423.0f, 19.0f, 9.0f), unitBox (318.0f, 351.0f, 19.0f, 8.0f);
+    const juce::Colour valueColour (0xffc3d4dc);
+
+    struct Case
+    {
+        float db;
+        const char* text;
+    };
+    for (const auto c : { Case { 12.0f, "+12.0" }, Case { 0.0f, "0.0" }, Case { -24.0f, "-24.0" }, Case { 0.1f, "+0.1" },
+                          Case { -0.1f, "-0.1" } })
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (mordale::InputTrimControl::valueText (c.db), c.text);
+        const auto image = render (c.db);
+
+        const auto expected = rows (reference (c.text, valueBox, valueColour), valueBox);
+        ASSERT_TRUE (anyInk (expected));
+        EXPECT_EQ (probes::maxDifference (rows (image, valueBox), expected), 0);
+
+        const auto unit = rows (reference ("dB", unitBox, Palette::textSecondary), unitBox);
+        ASSERT_TRUE (anyInk (unit));
+        EXPECT_EQ (probes::maxDifference (rows (image, unitBox), unit), 0);
+    }
+
+    // The comparison tells texts apart: the sign alone makes a difference.
+    const auto image = render (12.0f);
+    EXPECT_GT (probes::maxDifference (rows (image, valueBox), rows (reference ("12.0", valueBox, valueColour), valueBox)), 0);
 }
