@@ -18,6 +18,7 @@ file(GLOB TARNEL_HOST_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.c
 add_executable(tarnel_host_tests ${TARNEL_HOST_TESTS}
     ${CMAKE_SOURCE_DIR}/tests/support/JuceTestMain.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/VirtualDisplay.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/ScreenCapture.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
 # The module loaded at run time binds its operator new and delete (and mutex calls) to these
 # exported ones, so the counter sees the whole VST3 process call. Only they are exported: the

@@ -1,0 +1,166 @@
+// The whole editor as a user first sees it: opened by the project's host from the built bundle,
+// read back from the screen at its default size and at twice the design size, then closed.
+#include "HostFixture.h"
+#include "support/ScreenCapture.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace
+{
+// The regions the faceplate paints, in design units as they appear on screen.
+struct Region
+{
+    const char* name;
+    juce::Rectangle<float> box;
+};
+
+const Region regions[] = {
+    { "input trim", { 316, 349, 25, 84 } },
+};
+
+int luminance (juce::Colour c) { return (2 * c.getRed() + 5 * c.getGreen() + c.getBlue()) / 8; }
+
+struct EditorPaintOnScreen : HostFixture
+{
+    std::unique_ptr<juce::AudioProcessorEditor> view;
+
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no display (test.sh runs the suite under Xvfb)";
+        HostFixture::SetUp();
+    }
+
+    static void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+    void open()
+    {
+        view.reset (host.plugin().createEditorIfNeeded());
+        ASSERT_NE (view, nullptr);
+        view->addToDesktop (0);
+        view->setVisible (true);
+        pump (400);
+    }
+
+    juce::Image capture()
+    {
+        auto* peer = view->getPeer();
+        if (peer == nullptr)
+            return {};
+        pump (200);
+        return screen::captureWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+    }
+
+    // The faceplate's bare panel, read where no region lies: a strip left of the display.
+    static std::pair<int, int> backdropRange (const juce::Image& image, float scale)
+    {
+        int lo = 255, hi = 0;
+        for (int y = juce::roundToInt (50 * scale); y < juce::roundToInt (158 * scale); ++y)
+            for (int x = 0; x < juce::roundToInt (6 * scale); ++x)
+            {
+                const int l = luminance (image.getPixelAt (x, y));
+                lo = std::min (lo, l);
+                hi = std::max (hi, l);
+            }
+        return { lo, hi };
+    }
+
+    // Pixels of a region whose brightness lies clearly outside the bare panel's.
+    static int inkPixels (const juce::Image& image, juce::Rectangle<float> box, float scale, std::pair<int, int> backdrop)
+    {
+        const auto area = (box * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const int l = luminance (image.getPixelAt (x, y));
+                if (l > backdrop.second + 12 || l < backdrop.first - 6)
+                    ++count;
+            }
+        return count;
+    }
+
+    void expectFullyPainted (const juce::Image& image, float scale)
+    {
+        ASSERT_TRUE (image.isValid());
+
+        // Nothing of the window is left unpainted: the server shows black where no one drew.
+        int black = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if ((image.getPixelAt (x, y).getARGB() & 0xffffffu) == 0)
+                    ++black;
+        EXPECT_LT (black, image.getWidth() * image.getHeight() / 1000);
+
+        const auto backdrop = backdropRange (image, scale);
+        EXPECT_LT (backdrop.second - backdrop.first, 40) << "the panel behind the regions is not a plain texture";
+        for (const auto& region : regions)
+            EXPECT_GT (inkPixels (image, region.box, scale, backdrop), 0) << region.name << " is blank";
+    }
+
+    static void keep (const juce::Image& image, const juce::String& name)
+    {
+        if (! image.isValid())
+            return;
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        ADD_FAILURE() << "kept the screen image as " << file.getFullPathName();
+    }
+};
+} // namespace
+
+TEST_F (EditorPaintOnScreen, OpensFullyPaintedAtTheDefaultSizeAndAtTwiceTheDesignSize)
+{
+    ASSERT_NO_FATAL_FAILURE (open());
+
+    struct Size
+    {
+        int w, h;
+    };
+    for (const auto size : { Size { 594, 548 }, Size { 990, 914 } })
+    {
+        SCOPED_TRACE (juce::String (size.w) + "x" + juce::String (size.h));
+        view->setSize (size.w, size.h);
+        pump (100);
+        ASSERT_EQ (view->getWidth(), size.w);
+        const auto window = capture();
+        ASSERT_TRUE (window.isValid());
+        // The host's window may round the view's size up by a pixel.
+        ASSERT_NEAR (window.getWidth(), size.w, 1);
+        ASSERT_NEAR (window.getHeight(), size.h, 1);
+        const auto image = window.getClippedImage ({ 0, 0, size.w, size.h }).createCopy();
+
+        const float scale = (float) size.w / 495.0f;
+        expectFullyPainted (image, scale);
+        if (::testing::Test::HasFailure())
+            keep (image, "tarnel-editor-" + juce::String (size.w));
+    }
+}
+
+TEST_F (EditorPaintOnScreen, ClosingLeavesNoWindowBehind)
+{
+    using Windows = std::set<unsigned long>;
+    const auto windows = [] (const std::vector<unsigned long>& v) { return Windows (v.begin(), v.end()); };
+
+    const auto before = windows (screen::drawableWindows());
+    ASSERT_NO_FATAL_FAILURE (open());
+    EXPECT_GT (windows (screen::drawableWindows()).size(), before.size());
+
+    view.reset();
+    pump (300);
+    EXPECT_EQ (windows (screen::drawableWindows()), before);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
+
+    // The framework in the module keeps a hidden message window while it is loaded; a second
+    // opening and closing adds nothing to what the first left.
+    const auto afterFirst = windows (screen::allWindows());
+    ASSERT_NO_FATAL_FAILURE (open());
+    view.reset();
+    pump (300);
+    EXPECT_EQ (windows (screen::allWindows()), afterFirst);
+}
