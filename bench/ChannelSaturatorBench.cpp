@@ -8,7 +8,7 @@
 // One stereo pair of channels at 48 kHz in 240-sample sub-blocks (one control step), as block
 // processing runs them. Reported as stereo samples per second, with the real-time factor as a
 // counter. Arguments: oversampling factor, then 0 for default settings or 1 for extremes.
-static void BM_ChannelSaturatorStereo (benchmark::State& state)
+static void runStereo (benchmark::State& state, bool together)
 {
     const double rate = 48000.0;
     const int block = 240;
@@ -47,8 +47,15 @@ static void BM_ChannelSaturatorStereo (benchmark::State& state)
     {
         l = input;
         r = input;
-        left.process (l.data(), block, duck.data());
-        right.process (r.data(), block, duck.data());
+        if (together)
+        {
+            ChannelSaturator::processPair (left, right, l.data(), r.data(), block, duck.data());
+        }
+        else
+        {
+            left.process (l.data(), block, duck.data());
+            right.process (r.data(), block, duck.data());
+        }
         benchmark::DoNotOptimize (l.data());
         benchmark::DoNotOptimize (r.data());
     }
@@ -56,7 +63,19 @@ static void BM_ChannelSaturatorStereo (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter ((double) block / rate * (double) state.iterations(),
                                                             benchmark::Counter::kIsRate);
 }
+static void BM_ChannelSaturatorStereo (benchmark::State& state)
+{
+    runStereo (state, false);
+}
 BENCHMARK (BM_ChannelSaturatorStereo)->ArgNames ({ "factor", "extreme" })->ArgsProduct ({ { 1, 2, 4, 8 }, { 0, 1 } });
+
+// The same pair through processPair, as block processing runs a stereo bus: both channels side
+// by side.
+static void BM_ChannelSaturatorPair (benchmark::State& state)
+{
+    runStereo (state, true);
+}
+BENCHMARK (BM_ChannelSaturatorPair)->ArgNames ({ "factor", "extreme" })->ArgsProduct ({ { 1, 2, 4, 8 }, { 0, 1 } });
 
 // The cost of a change of the shaping inputs: the precise analysis plus the glide table on
 // both channels, the second reusing the first's result.

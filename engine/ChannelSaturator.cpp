@@ -1,5 +1,7 @@
 #include "engine/ChannelSaturator.h"
 
+#include "engine/SimdSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -62,32 +64,6 @@ int stageIndexFor (int factor) noexcept
     }
 }
 
-// Exact shortcuts of the waveshaper for the two ends of the shape range, where the powers
-// reduce to square roots: shape 0 gives k = 2, shape 1 gives k = 16.
-// Beyond the input limit the curve is ±1 to double precision, and the squares stay finite.
-constexpr double shortcutInputLimit = 1.0e15;
-
-struct RoundKnee // k = 2
-{
-    double operator() (double x) const noexcept
-    {
-        x = clampTo (x, -shortcutInputLimit, shortcutInputLimit);
-        return x / std::sqrt (1.0 + x * x);
-    }
-};
-
-struct HardKnee // k = 16
-{
-    double operator() (double x) const noexcept
-    {
-        x = clampTo (x, -shortcutInputLimit, shortcutInputLimit);
-        double p = x * x;
-        p *= p;
-        p *= p;
-        p *= p;
-        return x / std::sqrt (std::sqrt (std::sqrt (std::sqrt (1.0 + p))));
-    }
-};
 } // namespace
 
 //==============================================================================
@@ -95,6 +71,7 @@ void ChannelSaturator::prepare (double newSampleRate, const SaturatorSettings& s
 {
     sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 48000.0;
     initialised = false;
+    wideKernels = simd::useAvx2();
     const double fs = sampleRate;
 
     for (int j = 0; j < 4; ++j)
@@ -314,44 +291,6 @@ void ChannelSaturator::setSettings (const SaturatorSettings& newSettings, const 
 }
 
 //==============================================================================
-void ChannelSaturator::updateCoefficients() noexcept
-{
-    applyCoefficientRamps();
-    updateShaper();
-}
-
-inline void ChannelSaturator::applyCoefficientRamps() noexcept
-{
-    preEmphasis.c = { preB0Ramp.current, preB1Ramp.current, preA1Ramp.current };
-    if ((preB0Ramp.remaining | preB1Ramp.remaining | preA1Ramp.remaining) != 0)
-    {
-        // The exact reciprocal of the forward section in use keeps the pair cancelling mid-glide.
-        const double b0 = preEmphasis.c.b0;
-        deEmphasis.c = { 1.0 / b0, preEmphasis.c.a1 / b0, preEmphasis.c.b1 / b0 };
-    }
-    else
-    {
-        deEmphasis.c = deEmphasisDesign;
-    }
-
-    grooveLowpass.G = grooveLowpassRamp.current;
-    grooveLowpass.c1 = grooveLowpassRamp.isMoving() ? 1.0 - 2.0 * grooveLowpass.G : grooveLowpassTargetC1;
-}
-
-void ChannelSaturator::updateShaper() noexcept
-{
-    shaperCurve = SaturatorCurve::forShape (shapeRamp.current);
-    shaperOffset = 0.6 * biasRamp.current;
-    // The same curve the sample loop picks for this exponent, so that f(0 + h) − f(h) is exactly 0
-    // and silence stays digital silence.
-    if (shaperCurve.k == 2.0)
-        shaperOffsetOutput = RoundKnee {}(shaperOffset);
-    else if (shaperCurve.k == 16.0)
-        shaperOffsetOutput = HardKnee {}(shaperOffset);
-    else
-        shaperOffsetOutput = shaperCurve (shaperOffset);
-}
-
 void ChannelSaturator::clearFilterState (FilterBank& bank) noexcept
 {
     for (auto& s : bank.airHighpass)
@@ -390,173 +329,3 @@ void ChannelSaturator::reset() noexcept
     std::fill (makeupLine.begin(), makeupLine.end(), makeup.makeupCurrent);
 }
 
-//==============================================================================
-void ChannelSaturator::process (double* samples, int numSamples, const double* duckGains) noexcept
-{
-    if (numSamples < 1 || samples == nullptr || dryLine.empty())
-        return;
-
-    switch (stageIndex)
-    {
-        case 1: processSamples<2> (samples, numSamples, duckGains); break;
-        case 2: processSamples<4> (samples, numSamples, duckGains); break;
-        case 3: processSamples<8> (samples, numSamples, duckGains); break;
-        default: processSamples<1> (samples, numSamples, duckGains); break;
-    }
-}
-
-template <int Factor>
-void ChannelSaturator::processSamples (double* __restrict samples, int numSamples, const double* __restrict duckGains) noexcept
-{
-    auto& stage = stages[(size_t) stageIndex];
-    auto& bank = stageFilters[(size_t) stageIndex];
-    auto& meters = bandMeters[(size_t) stageIndex];
-    const int latency = stage.getLatency();
-    const int lineSize = (int) dryLine.size();
-    const int activeMeters = meters.activeCount;
-    const double meterSmoothing = meters.smoothing;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double x = samples[i];
-
-        // Filter coefficients move only while their ramps run.
-        if ((preB0Ramp.remaining | preB1Ramp.remaining | preA1Ramp.remaining | grooveLowpassRamp.remaining) != 0)
-        {
-            preB0Ramp.advance();
-            preB1Ramp.advance();
-            preA1Ramp.advance();
-            grooveLowpassRamp.advance();
-            applyCoefficientRamps();
-        }
-
-        // Drive and the curve's constants.
-        const bool shaperMoving = biasRamp.isMoving() || shapeRamp.isMoving();
-        const double X = driveGainRamp.advance();
-        biasRamp.advance();
-        shapeRamp.advance();
-        if (shaperMoving)
-            updateShaper();
-
-        // Level compensation follows the drive along the current transition.
-        const double makeupNow = makeup.advance (X);
-
-        const double mix = mixRamp.advance();
-        const double outputGain = outputGainRamp.advance();
-        const double air = airRamp.advance();
-
-        // Dry signal and makeup gain, delayed to meet the wet signal.
-        dryLine[(size_t) lineWriteIndex] = x;
-        makeupLine[(size_t) lineWriteIndex] = makeupNow;
-        int readIndex = lineWriteIndex - latency;
-        if (readIndex < 0)
-            readIndex += lineSize;
-        const double dry = dryLine[(size_t) readIndex];
-        const double g = makeupLine[(size_t) readIndex];
-        if (++lineWriteIndex == lineSize)
-            lineWriteIndex = 0;
-
-        // Ducking touches only the band above the split.
-        const double low = duckSplit.process (x);
-        double s = x;
-        if (duckGains != nullptr)
-        {
-            const double duck = duckGains[i];
-            if (duck != 1.0)
-                s = (s - low) * duck + low;
-        }
-
-        const double C = preEmphasis.process (s * X);
-
-        // Damping: a fast limiter on the band above the split.
-        if (dampingRamp.isMoving())
-        {
-            dampingRamp.advance();
-            dampingThreshold = dampingRamp.isMoving() ? dampingThreshold * dampingThresholdRatio : dampingThresholdTarget;
-        }
-        const double D = dampingSplit.process (C);
-        const double e = std::abs (C - D);
-        dampingEnvelope += (e - dampingEnvelope) * (e > dampingEnvelope ? dampingAttack : dampingRelease);
-        double F = D + (C - D) * (dampingEnvelope > dampingThreshold ? dampingThreshold / dampingEnvelope : 1.0);
-        const double dampingOn = dampingOnRamp.advance();
-        if (dampingOn != 1.0)
-            F = dampingOn > 0.0 ? C + (F - C) * dampingOn : C;
-
-        double sub[OversamplingStage::maxFactor];
-        if constexpr (Factor == 1)
-            sub[0] = F;
-        else
-            stage.upsample (F, sub);
-
-        // Meters read only the exciter's contribution; with air off they rest at zero.
-        if (air <= 0.0 && airActive)
-            for (auto& m : meters.meters)
-                m.clear();
-        airActive = air > 0.0;
-        const double airSquared = air * air;
-
-        // The curve and the exciter at the oversampled rate.
-        const double h = shaperOffset;
-        const double oh = shaperOffsetOutput;
-        auto shapeAll = [&] (auto curve)
-        {
-            for (int j = 0; j < Factor; ++j)
-            {
-                const double y = curve (sub[j] + h) - oh;
-
-                double l = bank.airHighpass[0].processHighpass (y);
-                l = bank.airHighpass[1].processHighpass (l);
-                const double M = bank.airBandLowpass.process (l);
-                const double m3 = 3.0 * M;
-                double q = (m3 * m3) / (m3 * m3 + 1.0);
-                q -= bank.airSquareLowpass.process (q);
-                q = bank.airSmoothing[1].process (bank.airSmoothing[0].process (q));
-                const double P = bank.airShelf.process (y);
-
-                const double z = air != 0.0 ? y + airSquared * ((P - y) + 0.65 * q) : y;
-
-                if (air > 0.0)
-                {
-                    const double t = z - y;
-                    for (int b = 0; b < activeMeters; ++b)
-                        meters.meters[(size_t) b].process (t, meterSmoothing);
-                }
-                sub[j] = z;
-            }
-        };
-        if (shaperCurve.k == 2.0)
-            shapeAll (RoundKnee {});
-        else if (shaperCurve.k == 16.0)
-            shapeAll (HardKnee {});
-        else
-            shapeAll (shaperCurve);
-
-        double y0;
-        if constexpr (Factor == 1)
-            y0 = sub[0];
-        else
-            y0 = stage.downsample (sub);
-
-        // Makeup first, then DC blocking, de-emphasis, groove lowpass, character and mix.
-        const double y1 = dcBlocker.process (g * y0);
-        const double y2 = deEmphasis.process (y1);
-        double y3 = grooveLowpass.process (y2);
-        const double grooveFade = grooveFadeRamp.advance();
-        if (grooveFade != 1.0)
-            y3 = grooveFade > 0.0 ? y2 + (y3 - y2) * grooveFade : y2;
-
-        if (characterRamp.isMoving())
-        {
-            characterRamp.advance();
-            characterSqrtGain = characterRamp.isMoving() ? characterSqrtGain * characterSqrtGainRatio : characterSqrtGainTarget;
-            characterShelf.c = designShelfFromWarp (characterWarp, characterSqrtGain, false);
-        }
-        // The shelf colours only what the saturator added, not the dry signal underneath.
-        double y4 = dry + characterShelf.process (y3 - dry);
-        const double characterOn = characterOnRamp.advance();
-        if (characterOn != 1.0)
-            y4 = characterOn > 0.0 ? y3 + (y4 - y3) * characterOn : y3;
-
-        samples[i] = ((1.0 - mix) * dry + mix * y4) * outputGain;
-    }
-}

@@ -35,6 +35,16 @@ public:
     // In place; duckGains holds numSamples gains for the band above 3 kHz, or is null for unity.
     void process (double* samples, int numSamples, const double* duckGains) noexcept;
 
+    // Both channels of a stereo pair over the same duck gains, bit for bit what a process call
+    // on each gives. Channels whose controls run in step (the same settings given to both, as
+    // block processing does) share the control work and run their signals side by side.
+    static void processPair (ChannelSaturator& left, ChannelSaturator& right, double* leftSamples,
+                             double* rightSamples, int numSamples, const double* duckGains) noexcept;
+
+    // True when every control the sample loop reads or moves is the same, to the bit, in both
+    // channels, so that they keep moving identically.
+    bool controlsMatch (const ChannelSaturator& other) const noexcept;
+
     // Clears every signal state after a non-finite output; controls and makeup state stay.
     void reset() noexcept;
 
@@ -83,15 +93,44 @@ private:
         }
     };
 
+    // The waveshaper's constants for one bias and shape.
+    struct Shaper
+    {
+        SaturatorCurve curve;
+        double offset = 0.0;       // h = 0.6·bias
+        double offsetOutput = 0.0; // the curve at h, subtracted so silence stays silent
+    };
+
+    // The filter coefficients the coefficient ramps give.
+    struct RampedCoefficients
+    {
+        FirstOrderCoefficients preEmphasis;
+        FirstOrderCoefficients deEmphasis;
+        double grooveLowpassG = 1.0;
+        double grooveLowpassC1 = 0.0;
+    };
+
     void clearFilterState (FilterBank& bank) noexcept;
     void clearStage (int index) noexcept;
     std::array<Ramp*, 15> allRamps() noexcept;
     void snapAllRamps() noexcept;
     void applyCoefficientRamps() noexcept;
     void updateShaper() noexcept;
+    static Shaper shaperFor (double shape, double bias) noexcept;
+    static void coefficientsFromRamps (const Ramp& b0, const Ramp& b1, const Ramp& a1, const Ramp& grooveG,
+                                       const FirstOrderCoefficients& deEmphasisTarget, double grooveC1Target,
+                                       RampedCoefficients& out) noexcept;
+    void copyRunningControlsFrom (const ChannelSaturator& other) noexcept;
+    bool canProcess (const double* samples, int numSamples) const noexcept;
 
-    template <int Factor>
-    void processSamples (double* __restrict samples, int numSamples, const double* __restrict duckGains) noexcept;
+    // The sample loop over one channel (V = double) or two side by side (V = DoublePair);
+    // every control comes from channels[0].
+    template <int Factor, typename V>
+    static void processLanes (ChannelSaturator* const* channels, double* const* samples, int numSamples,
+                              const double* duckGains) noexcept;
+    template <typename V>
+    static void processLanesAnyFactor (ChannelSaturator* const* channels, double* const* samples, int numSamples,
+                                       const double* duckGains) noexcept;
 
     bool initialised = false;
     double sampleRate = 48000.0;
@@ -132,6 +171,7 @@ private:
     std::array<FilterBank, 4> stageFilters;
     std::array<StageMeters, 4> bandMeters;
     bool airActive = false;
+    bool wideKernels = false; // AVX2 passes, chosen at preparation
     int32_t stageIndex = 0;
     int32_t maxLatency = 0;
 
@@ -145,7 +185,5 @@ private:
     Ramp characterRamp, characterOnRamp, dampingRamp, dampingOnRamp;
 
     // Waveshaper constants of the current bias and shape, recomputed only while those move.
-    SaturatorCurve shaperCurve;
-    double shaperOffset = 0.0;       // h = 0.6·bias
-    double shaperOffsetOutput = 0.0; // the curve at h, subtracted so silence stays silent
+    Shaper shaper;
 };

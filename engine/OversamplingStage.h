@@ -40,6 +40,20 @@ public:
     // subSamples[0].
     double downsample (const double* subSamples) noexcept;
 
+    // The same over a run of host samples: sample i is in[i·inStride], its sub-sample j goes to
+    // out[(i·factor + j)·outStride]. Strides let two channels share interleaved buffers.
+    void upsampleBlock (const double* in, int inStride, double* out, int outStride, int count) noexcept;
+
+    // Sub-sample j of host sample i is in[(i·factor + j)·inStride]; output i goes to out[i·outStride].
+    void downsampleBlock (const double* in, int inStride, double* out, int outStride, int count) noexcept;
+
+    // Two channels' stages of the same design (sameDesign) over interleaved buffers, channel c of
+    // host sample i at in[2 i + c] and its sub-sample j at out[2 (i·factor + j) + c]: bit for bit
+    // what each stage's own block call gives, with every tap load serving both.
+    static bool sameDesign (const OversamplingStage& a, const OversamplingStage& b) noexcept;
+    static void upsamplePair (OversamplingStage& a, OversamplingStage& b, const double* in, double* out, int count) noexcept;
+    static void downsamplePair (OversamplingStage& a, OversamplingStage& b, const double* in, double* out, int count) noexcept;
+
     int getFactor() const noexcept { return factor; }
     // Delay of the up and down filters together, in host-rate samples; 0 for factor 1.
     int getLatency() const noexcept { return latency; }
@@ -47,6 +61,8 @@ public:
     const std::vector<double>& getTaps() const noexcept { return taps; }
 
 private:
+    friend struct OversamplingKernels;
+
     int32_t factor = 1;
     int32_t latency = 0;
     int32_t historyLength = 0;
@@ -58,6 +74,8 @@ private:
     int32_t upWriteIndex = 0;
     int32_t downWriteIndex = 0;
     int32_t downRingLength = 0;
+
+    bool wideKernels = false; // AVX2 loops, chosen at preparation
 
     std::vector<double> taps;
     std::vector<double> upHistory;   // input samples already multiplied by the factor

@@ -30,9 +30,11 @@ double analyse (double driveGain, double bias, double shape, double emphasisGain
     // forwards and backwards, so one quarter's positive and negative halves say everything.
     double pos[maxQuarter];
     double neg[maxQuarter];
+    double swing[maxQuarter];
     const double* tone = basis.sinRow (1);
     for (int i = 0; i < quarter; ++i)
-        pos[i] = curve (amplitude * tone[i] + offset) - rest;
+        swing[i] = amplitude * tone[i];
+    curve.shapeRun (offset, rest, swing, pos, quarter);
     if (offset == 0.0)
     {
         for (int i = 0; i < quarter; ++i)
@@ -40,8 +42,10 @@ double analyse (double driveGain, double bias, double shape, double emphasisGain
     }
     else
     {
+        // offset + (-swing) is offset - swing to the bit.
         for (int i = 0; i < quarter; ++i)
-            neg[i] = curve (offset - amplitude * tone[i]) - rest;
+            swing[i] = -swing[i];
+        curve.shapeRun (offset, rest, swing, neg, quarter);
     }
 
     // The DC blocker after the shaper removes the mean before anything is heard.
@@ -164,25 +168,4 @@ void SaturatorMakeup::buildMakeupTable (double driveStart, double driveEnd, doub
     makeupTable[0] = makeupCurrent;
     makeupTable[tablePoints - 1] = target;
     makeupRemaining = makeupRampLength;
-}
-
-double SaturatorMakeup::advance (double driveGain) noexcept
-{
-    if (makeupRemaining == 0)
-        return makeupCurrent;
-
-    const int32_t m = makeupRemaining--;
-    if (m == 1)
-    {
-        makeupCurrent = makeupTarget;
-        return makeupCurrent;
-    }
-
-    const double o = makeupFollowsDrive ? std::log (driveGain / makeupStartDrive) / makeupLogRatio
-                                        : (double) (makeupRampLength - m + 1) / (double) makeupRampLength;
-    // A NaN position (a non-finite drive gain) holds the start of the table.
-    const double t = 16.0 * (o > 0.0 ? (o < 1.0 ? o : 1.0) : 0.0);
-    const int i = std::min ((int) t, 15);
-    makeupCurrent = makeupTable[(size_t) i] + (makeupTable[(size_t) i + 1] - makeupTable[(size_t) i]) * (t - (double) i);
-    return makeupCurrent;
 }

@@ -2,7 +2,9 @@
 
 #include "engine/HarmonicBasis.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 // Magnitudes of the linear filters after the waveshaper at 1 .. 16 kHz, the harmonics of
@@ -54,8 +56,28 @@ struct SaturatorMakeup
                            const HarmonicBasis& coarseBasis) noexcept;
 
     // One host-rate sample: `driveGain` is the drive ramp's value after its advance for this
-    // sample. Returns the gain in use.
-    double advance (double driveGain) noexcept;
+    // sample. Returns the gain in use. Inline: the sample loop calls it every sample, and a call
+    // there would make it save and restore every filter state it holds in registers.
+    double advance (double driveGain) noexcept
+    {
+        if (makeupRemaining == 0)
+            return makeupCurrent;
+
+        const int32_t m = makeupRemaining--;
+        if (m == 1)
+        {
+            makeupCurrent = makeupTarget;
+            return makeupCurrent;
+        }
+
+        const double o = makeupFollowsDrive ? std::log (driveGain / makeupStartDrive) / makeupLogRatio
+                                            : (double) (makeupRampLength - m + 1) / (double) makeupRampLength;
+        // A NaN position (a non-finite drive gain) holds the start of the table.
+        const double t = 16.0 * (o > 0.0 ? (o < 1.0 ? o : 1.0) : 0.0);
+        const int i = std::min ((int) t, 15);
+        makeupCurrent = makeupTable[(size_t) i] + (makeupTable[(size_t) i + 1] - makeupTable[(size_t) i]) * (t - (double) i);
+        return makeupCurrent;
+    }
 
     bool isMoving() const noexcept { return makeupRemaining > 0; }
 };

@@ -142,6 +142,7 @@ int TarnelProcessor::prepareEngine (double sampleRate, int maximumBlockSize)
     // Sub-blocks never exceed a control step, so a longer work buffer would never be touched;
     // this also keeps an absurd block size from sizing it.
     workBuffer.assign ((size_t) std::clamp (maximumBlockSize, 1, controlStepSamples), 0.0);
+    secondWorkBuffer.assign (workBuffer.size(), 0.0);
     duckGains.assign (workBuffer.size(), 1.0);
     duckStage.prepare (sampleRate);
 

@@ -222,6 +222,8 @@ private:
     SaturatorSettings lastSettings;
 
     std::vector<double> workBuffer;
+    // The second channel's sub-block, so that both channels go through the saturator together.
+    std::vector<double> secondWorkBuffer;
     std::atomic<bool> prepared { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnelProcessor)

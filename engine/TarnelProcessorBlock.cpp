@@ -160,42 +160,53 @@ void TarnelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                                sideRight != nullptr ? sideRight + p : nullptr, duckGains.data(), n);
         }
 
+        double* const work[] = { workBuffer.data(), secondWorkBuffer.data() };
+        float inputPeak[2] = {};
+        for (int c = 0; c < mainChannels; ++c)
+        {
+            const auto* channel = buffer.getReadPointer (c) + p;
+            dryLines[(size_t) c].retarget (latency, bypassParam->load() > 0.5f, deltaParam->load() > 0.5f);
+            for (int k = 0; k < n; ++k)
+            {
+                work[c][k] = (double) channel[k];
+                inputPeak[c] = std::max (inputPeak[c], std::abs (channel[k]));
+            }
+        }
+
+        // A stereo pair runs through the saturator together; each channel's result is the one it
+        // would have alone.
+        if (mainChannels == 2)
+            ChannelSaturator::processPair (saturators[0], saturators[1], work[0], work[1], n, duckGains.data());
+        else if (mainChannels == 1)
+            saturators[0].process (work[0], n, duckGains.data());
+
         for (int c = 0; c < mainChannels; ++c)
         {
             auto* channel = buffer.getWritePointer (c) + p;
             auto& dry = dryLines[(size_t) c];
-            dry.retarget (latency, bypassParam->load() > 0.5f, deltaParam->load() > 0.5f);
-
-            double* work = workBuffer.data();
-            float inputPeak = 0.0f;
-            for (int k = 0; k < n; ++k)
-            {
-                work[k] = (double) channel[k];
-                inputPeak = std::max (inputPeak, std::abs (channel[k]));
-            }
+            double* samples = work[c];
 
             auto& saturator = saturators[(size_t) c];
-            saturator.process (work, n, duckGains.data());
-            if (SampleGuard::zeroUnusable (work, n))
+            if (SampleGuard::zeroUnusable (samples, n))
                 saturator.reset();
 
             for (int band = 0; band < numBands; ++band)
                 bandMaxima[(size_t) band] = std::max (bandMaxima[(size_t) band],
                                                       std::sqrt (std::max (0.0, saturator.getBandMeanSquare (band))));
 
-            ghostLines[(size_t) c].process (work, n);
+            ghostLines[(size_t) c].process (samples, n);
 
             float outputPeak = 0.0f;
             for (int k = 0; k < n; ++k)
             {
-                auto out = dry.processSample (channel[k], work[k]);
+                auto out = dry.processSample (channel[k], samples[k]);
                 if (! SampleGuard::isUsable (out))
                     out = 0.0;
                 channel[k] = (float) out;
                 outputPeak = std::max (outputPeak, std::abs (channel[k]));
             }
 
-            raise (inputPeaks[(size_t) c], inputPeak);
+            raise (inputPeaks[(size_t) c], inputPeak[c]);
             raise (outputPeaks[(size_t) c], outputPeak);
         }
 

@@ -1,0 +1,38 @@
+#include "engine/SaturatorCurve.h"
+
+#include "engine/SimdSupport.h"
+
+namespace
+{
+template <typename W>
+inline void shapeRunWith (const SaturatorCurve& curve, double offset, double rest, const double* in, double* out,
+                          int n) noexcept
+{
+    constexpr int w = lanes::count<W>;
+    int i = 0;
+    for (; i + w <= n; i += w)
+        lanes::store (curve.evaluate (lanes::loadLanes<W> (in + i) + W (offset)) - W (rest), out + i);
+    for (; i < n; ++i)
+        out[i] = curve (in[i] + offset) - rest;
+}
+
+#if TARNEL_SIMD_AVX2_KERNELS
+TARNEL_AVX2_KERNEL void shapeRunAvx2 (const SaturatorCurve& curve, double offset, double rest, const double* in,
+                                      double* out, int n) noexcept
+{
+    shapeRunWith<DoubleQuad> (curve, offset, rest, in, out, n);
+}
+#endif
+} // namespace
+
+void SaturatorCurve::shapeRun (double offset, double rest, const double* in, double* out, int n) const noexcept
+{
+#if TARNEL_SIMD_AVX2_KERNELS
+    if (simd::useAvx2())
+    {
+        shapeRunAvx2 (*this, offset, rest, in, out, n);
+        return;
+    }
+#endif
+    shapeRunWith<DoublePair> (*this, offset, rest, in, out, n);
+}
