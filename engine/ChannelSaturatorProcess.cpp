@@ -140,6 +140,158 @@ void squareRatios (double* values, int n, bool wide) noexcept
     squareRatioRun<DoublePair> (values, n);
 }
 
+// The six band meters of one or two channels, lane by lane: band b of channel c at [b·N + c].
+// Grouped into vectors of the machine's width, several meters go through one instruction; each
+// lane still does exactly BandMeter::process.
+struct MeterLanes
+{
+    static constexpr int maxLanes = 16; // six bands of two channels, padded to whole vectors
+    alignas (32) double s1[maxLanes] {};
+    alignas (32) double s2[maxLanes] {};
+    alignas (32) double meanSquare[maxLanes] {};
+    alignas (32) double b0[maxLanes] {};
+    alignas (32) double minusB0[maxLanes] {};
+    alignas (32) double a1[maxLanes] {};
+    alignas (32) double a2[maxLanes] {};
+    double smoothing = 0.0;
+    int activeLanes = 0; // active meters are a prefix of the bands
+};
+
+// Lanes k .. of a group vector hold: for one channel, consecutive bands; for two, the pattern
+// channel 0, channel 1 repeated. These give a vector of t (or of a flag) in that pattern.
+template <typename G, int N>
+inline G spreadChannels (const double* t) noexcept
+{
+    if constexpr (N == 1)
+        return G (*t);
+    else
+        return lanes::loadPairRepeated<G> (t);
+}
+
+template <typename G>
+inline auto firstLanes (int k) noexcept
+{
+    bool flags[4];
+    for (int i = 0; i < 4; ++i)
+        flags[i] = i < k;
+    return lanes::maskOf<G> (flags);
+}
+
+template <typename G, int N>
+inline auto channelFlags (const bool* perChannel) noexcept
+{
+    bool flags[4];
+    for (int i = 0; i < 4; ++i)
+        flags[i] = perChannel[i % N];
+    return lanes::maskOf<G> (flags);
+}
+
+// One chunk: for host sample i, clearAt[i·N + c] clears channel c's meters first; then, when
+// airAt[i] > 0, each of its `width / N` sub-samples feeds t = z - y to every active meter.
+template <typename G, int N>
+inline void runMeters (MeterLanes& m, const double* z, const double* y, const double* airAt, const bool* clearAt,
+                       bool anyClear, int count, int width) noexcept
+{
+    constexpr int w = lanes::count<G>;
+    constexpr int groups = (ChannelSaturator::numBands * N + w - 1) / w;
+    const int activeGroups = (m.activeLanes + w - 1) / w;
+    const G oneLessSmoothing (1.0 - m.smoothing), smoothing (m.smoothing), zero (0.0);
+
+    G s1[(size_t) groups], s2[(size_t) groups], meanSquare[(size_t) groups], b0[(size_t) groups];
+    G minusB0[(size_t) groups], a1[(size_t) groups], a2[(size_t) groups];
+    for (int g = 0; g < groups; ++g)
+    {
+        s1[g] = lanes::loadLanes<G> (m.s1 + g * w);
+        s2[g] = lanes::loadLanes<G> (m.s2 + g * w);
+        meanSquare[g] = lanes::loadLanes<G> (m.meanSquare + g * w);
+        b0[g] = lanes::loadLanes<G> (m.b0 + g * w);
+        minusB0[g] = lanes::loadLanes<G> (m.minusB0 + g * w);
+        a1[g] = lanes::loadLanes<G> (m.a1 + g * w);
+        a2[g] = lanes::loadLanes<G> (m.a2 + g * w);
+    }
+    const auto lastActive = firstLanes<G> (m.activeLanes - (activeGroups - 1) * w);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (anyClear)
+        {
+            const auto clear = channelFlags<G, N> (clearAt + i * N);
+            for (int g = 0; g < groups; ++g)
+            {
+                s1[g] = lanes::select (clear, zero, s1[g]);
+                s2[g] = lanes::select (clear, zero, s2[g]);
+                meanSquare[g] = lanes::select (clear, zero, meanSquare[g]);
+            }
+        }
+        if (! (airAt[i] > 0.0))
+            continue;
+        for (int v = i * width; v < (i + 1) * width; v += N)
+        {
+            double t[(size_t) N];
+            for (int c = 0; c < N; ++c)
+                t[c] = z[v + c] - y[v + c];
+            const G tv = spreadChannels<G, N> (t);
+            for (int g = 0; g < activeGroups; ++g)
+            {
+                const G out = b0[g] * tv + s1[g];
+                G n1 = s2[g] - a1[g] * out;
+                G n2 = minusB0[g] * tv - a2[g] * out;
+                G ms = oneLessSmoothing * out * out + smoothing * meanSquare[g];
+                // Flush silence to true zero so quiet passages never run on denormals.
+                const auto silent = lanes::less (ms, G (1e-30));
+                if (lanes::any (silent))
+                {
+                    ms = lanes::select (silent, zero, ms);
+                    const auto settled = silent & lanes::less (lanes::abs (n1) + lanes::abs (n2), G (1e-15));
+                    n1 = lanes::select (settled, zero, n1);
+                    n2 = lanes::select (settled, zero, n2);
+                }
+                if (g == activeGroups - 1)
+                {
+                    // Lanes past the last active meter keep what they hold.
+                    n1 = lanes::select (lastActive, n1, s1[g]);
+                    n2 = lanes::select (lastActive, n2, s2[g]);
+                    ms = lanes::select (lastActive, ms, meanSquare[g]);
+                }
+                s1[g] = n1;
+                s2[g] = n2;
+                meanSquare[g] = ms;
+            }
+        }
+    }
+
+    for (int g = 0; g < groups; ++g)
+    {
+        lanes::store (s1[g], m.s1 + g * w);
+        lanes::store (s2[g], m.s2 + g * w);
+        lanes::store (meanSquare[g], m.meanSquare + g * w);
+    }
+}
+
+#if TARNEL_SIMD_AVX2_KERNELS
+template <int N>
+TARNEL_AVX2_KERNEL void runMetersAvx2 (MeterLanes& m, const double* z, const double* y, const double* airAt,
+                                       const bool* clearAt, bool anyClear, int count, int width) noexcept
+{
+    runMeters<DoubleQuad, N> (m, z, y, airAt, clearAt, anyClear, count, width);
+}
+#endif
+
+template <int N>
+void meterChunk (MeterLanes& m, const double* z, const double* y, const double* airAt, const bool* clearAt,
+                 bool anyClear, int count, int width, bool wide) noexcept
+{
+#if TARNEL_SIMD_AVX2_KERNELS
+    if (wide)
+    {
+        runMetersAvx2<N> (m, z, y, airAt, clearAt, anyClear, count, width);
+        return;
+    }
+#endif
+    (void) wide;
+    runMeters<DoublePair, N> (m, z, y, airAt, clearAt, anyClear, count, width);
+}
+
 template <typename V, typename F>
 inline V makeLanes (F&& laneValue) noexcept
 {
@@ -485,18 +637,22 @@ void ChannelSaturator::processLanes (ChannelSaturator* const* channels, double* 
     auto smoothing1 = gatherOnePole<V> (channels, [&] (ChannelSaturator& c) -> OnePoleLowpass& { return bankOf (c).airSmoothing[1]; });
     auto airShelf = gatherFirstOrder<V> (channels, [&] (ChannelSaturator& c) -> FirstOrderSection& { return bankOf (c).airShelf; });
 
-    V meterS1[numBands], meterS2[numBands], meterMeanSquare[numBands];
-    double meterB0[numBands], meterA1[numBands], meterA2[numBands];
+    MeterLanes meters;
+    meters.smoothing = meterSmoothing;
+    meters.activeLanes = activeMeters * N;
     for (int b = 0; b < numBands; ++b)
-    {
-        auto meterOf = [stage, b] (ChannelSaturator& c) -> BandMeter& { return c.bandMeters[(size_t) stage].meters[(size_t) b]; };
-        meterS1[b] = makeLanes<V> ([&] (int c) { return meterOf (*channels[c]).s1; });
-        meterS2[b] = makeLanes<V> ([&] (int c) { return meterOf (*channels[c]).s2; });
-        meterMeanSquare[b] = makeLanes<V> ([&] (int c) { return meterOf (*channels[c]).meanSquare; });
-        meterB0[b] = meterOf (c0).b0;
-        meterA1[b] = meterOf (c0).a1;
-        meterA2[b] = meterOf (c0).a2;
-    }
+        for (int c = 0; c < N; ++c)
+        {
+            const auto& mine = channels[c]->bandMeters[(size_t) stage].meters[(size_t) b];
+            const int lane = b * N + c;
+            meters.s1[lane] = mine.s1;
+            meters.s2[lane] = mine.s2;
+            meters.meanSquare[lane] = mine.meanSquare;
+            meters.b0[lane] = mine.b0;
+            meters.minusB0[lane] = -mine.b0;
+            meters.a1[lane] = mine.a1;
+            meters.a2[lane] = mine.a2;
+        }
 
     bool airActive[(size_t) N];
     double* dryLine[(size_t) N];
@@ -674,43 +830,7 @@ void ChannelSaturator::processLanes (ChannelSaturator* const* channels, double* 
         }
 
         if (anyAir || anyClear)
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                if (anyClear)
-                {
-                    const auto mask = lanes::maskOf<V> (clearAt + i * N);
-                    for (int b = 0; b < numBands; ++b)
-                    {
-                        meterS1[b] = lanes::select (mask, V (0.0), meterS1[b]);
-                        meterS2[b] = lanes::select (mask, V (0.0), meterS2[b]);
-                        meterMeanSquare[b] = lanes::select (mask, V (0.0), meterMeanSquare[b]);
-                    }
-                }
-                if (! (airAt[i] > 0.0))
-                    continue;
-                for (int v = i * width; v < (i + 1) * width; v += N)
-                {
-                    const V t = lanes::loadLanes<V> (subSamples + v) - lanes::loadLanes<V> (shaped + v);
-                    for (int b = 0; b < activeMeters; ++b)
-                    {
-                        const V out = V (meterB0[b]) * t + meterS1[b];
-                        meterS1[b] = meterS2[b] - V (meterA1[b]) * out;
-                        meterS2[b] = V (-meterB0[b]) * t - V (meterA2[b]) * out;
-                        meterMeanSquare[b] = V (1.0 - meterSmoothing) * out * out + V (meterSmoothing) * meterMeanSquare[b];
-                        // Flush silence to true zero so quiet passages never run on denormals.
-                        const auto silent = lanes::less (meterMeanSquare[b], V (1e-30));
-                        if (lanes::any (silent))
-                        {
-                            meterMeanSquare[b] = lanes::select (silent, V (0.0), meterMeanSquare[b]);
-                            const auto settled = silent & lanes::less (lanes::abs (meterS1[b]) + lanes::abs (meterS2[b]), V (1e-15));
-                            meterS1[b] = lanes::select (settled, V (0.0), meterS1[b]);
-                            meterS2[b] = lanes::select (settled, V (0.0), meterS2[b]);
-                        }
-                    }
-                }
-            }
-        }
+            meterChunk<N> (meters, subSamples, shaped, airAt, clearAt, anyClear, count, width, wide);
 
         if constexpr (Factor > 1 && N == 2)
             OversamplingStage::downsamplePair (*stages[0], *stages[1], subSamples, downOutput, count);
@@ -804,9 +924,9 @@ void ChannelSaturator::processLanes (ChannelSaturator* const* channels, double* 
         for (int b = 0; b < numBands; ++b)
         {
             auto& m = ch.bandMeters[(size_t) stage].meters[(size_t) b];
-            m.s1 = lanes::lane (meterS1[b], c);
-            m.s2 = lanes::lane (meterS2[b], c);
-            m.meanSquare = lanes::lane (meterMeanSquare[b], c);
+            m.s1 = meters.s1[b * N + c];
+            m.s2 = meters.s2[b * N + c];
+            m.meanSquare = meters.meanSquare[b * N + c];
         }
     }
     for (size_t s = 0; s < 3; ++s)

@@ -206,6 +206,13 @@ inline auto maskOf (const bool* flags) noexcept
         return maskPair (flags[0], flags[1]);
 }
 
+// p[0], p[1] in lanes 0 and 1, repeated across a wider vector.
+template <typename V>
+inline V loadPairRepeated (const double* p) noexcept
+{
+    return V::load (p);
+}
+
 template <typename V>
 inline V loadLanes (const double* p) noexcept
 {

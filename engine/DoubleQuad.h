@@ -79,5 +79,18 @@ TARNEL_AVX2_TARGET inline DoubleQuad loadLanes<DoubleQuad> (const double* p) noe
 {
     return DoubleQuad::load (p);
 }
+
+template <>
+TARNEL_AVX2_TARGET inline DoubleQuad loadPairRepeated<DoubleQuad> (const double* p) noexcept
+{
+    return DoubleQuad (_mm256_broadcast_pd (reinterpret_cast<const __m128d*> (p)));
+}
+
+template <>
+TARNEL_AVX2_TARGET inline auto maskOf<DoubleQuad> (const bool* flags) noexcept
+{
+    return DoubleQuadMask { _mm256_castsi256_pd (_mm256_set_epi64x (flags[3] ? -1 : 0, flags[2] ? -1 : 0,
+                                                                    flags[1] ? -1 : 0, flags[0] ? -1 : 0)) };
+}
 } // namespace lanes
 #endif

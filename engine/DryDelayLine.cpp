@@ -49,8 +49,12 @@ void DryDelayLine::retarget (int delaySamples, bool bypassOn, bool deltaOn) noex
 
 double DryDelayLine::read (int delay) const noexcept
 {
+    // delay and writeIndex both lie in 0 .. size - 1, so one subtraction wraps the sum.
     const int size = getRingSize();
-    const auto v = (double) ring[(size_t) ((size - delay + writeIndex) % size)];
+    int index = size - delay + writeIndex;
+    if (index >= size)
+        index -= size;
+    const auto v = (double) ring[(size_t) index];
     return std::isfinite (v) ? v : 0.0;
 }
 

@@ -145,9 +145,12 @@ double GhostEchoLine::processSample (double x) noexcept
 
     lp += (d - lp) * c;
 
-    // tanh (g x) / g is unity-gain for small signals and saturates louder repeats.
+    // tanh (g x) / g is unity-gain for small signals and saturates louder repeats. With no
+    // feedback the product is a signed zero (the signs of fb and lp, since g is at least 1),
+    // which is all the sum needs: the same bits without the tanh.
     // Beyond float range the conversion itself would be undefined; such a value reads as 0 anyway.
-    const auto written = x + fb * std::tanh (g * lp) / g;
+    const auto written = fb == 0.0 && lp == lp ? x + fb * std::copysign (0.0, lp) / g
+                                               : x + fb * std::tanh (g * lp) / g;
     ring[(size_t) writeIndex] = SampleGuard::isUsable (written) ? (float) written : 0.0f;
     if (++writeIndex == getRingSize())
         writeIndex = 0;

@@ -4,12 +4,18 @@
 
 namespace
 {
+// Four vectors at a time: one evaluation is a long chain of dependent steps, four independent
+// ones side by side keep the processor busy.
 template <typename W>
 inline void shapeRunWith (const SaturatorCurve& curve, double offset, double rest, const double* in, double* out,
                           int n) noexcept
 {
+    using B = LaneBundle<W, 4>;
+    constexpr int wb = lanes::count<B>;
     constexpr int w = lanes::count<W>;
     int i = 0;
+    for (; i + wb <= n; i += wb)
+        lanes::store (curve.evaluate (lanes::loadLanes<B> (in + i) + B (offset)) - B (rest), out + i);
     for (; i + w <= n; i += w)
         lanes::store (curve.evaluate (lanes::loadLanes<W> (in + i) + W (offset)) - W (rest), out + i);
     for (; i < n; ++i)

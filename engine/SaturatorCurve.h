@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DoubleQuad.h"
+#include "engine/LaneBundle.h"
 
 #include <cmath>
 
