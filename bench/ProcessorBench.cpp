@@ -1,3 +1,4 @@
+#include "engine/SimdSupport.h"
 #include "engine/TarnelProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -6,7 +7,7 @@
 // The whole processBlock as a host calls it: stereo, 512-sample blocks. Arguments: sample rate,
 // oversampling choice (0..3 for 1x..8x), and whether every stage is engaged. Reported as samples
 // per second, with the real-time factor as a counter (how many times faster than the audio).
-static void BM_ProcessBlock (benchmark::State& state)
+static void runProcessBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const double rate = (double) state.range (0);
@@ -47,9 +48,25 @@ static void BM_ProcessBlock (benchmark::State& state)
     state.counters["realtime_factor"] =
         benchmark::Counter ((double) block / rate * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
+static void BM_ProcessBlock (benchmark::State& state)
+{
+    runProcessBlock (state);
+}
 BENCHMARK (BM_ProcessBlock)
     ->ArgNames ({ "rate", "oversample", "engaged" })
     ->ArgsProduct ({ { 44100, 48000 }, { 0, 1, 2, 3 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
+
+// The same on the SSE2 kernels alone, as on a processor without AVX2.
+static void BM_ProcessBlockSse2 (benchmark::State& state)
+{
+    simd::setAvx2Allowed (false);
+    runProcessBlock (state);
+    simd::setAvx2Allowed (true);
+}
+BENCHMARK (BM_ProcessBlockSse2)
+    ->ArgNames ({ "rate", "oversample", "engaged" })
+    ->ArgsProduct ({ { 48000 }, { 0, 1, 2, 3 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
