@@ -402,8 +402,10 @@ double groundShadow (double x, double y, int profile, int& nearestDisc) noexcept
         }
     }
 
+    // The contact shadow's exponential is taken in single precision, like the other soft edges of the
+    // procedural images.
     const auto q = std::max (std::hypot (x, y) - 1.0, 0.0) / 0.038;
-    const auto contact = 0.55 * std::exp (-q * q);
+    const auto contact = 0.55 * (double) std::exp ((float) -(q * q));
     return 1.0 - (1.0 - 0.29 * std::erfc (nearest)) * (1.0 - contact);
 }
 

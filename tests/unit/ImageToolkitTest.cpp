@@ -1,4 +1,5 @@
 #include "lookandfeel/ImageToolkit.h"
+#include "lookandfeel/KnobFrameBank.h"
 
 #include "support/ImageBytes.h"
 
@@ -62,7 +63,7 @@ TEST (DistanceTransform, MeasuresFromTheNearestOfSeveralSeeds)
 
 struct BlurCase
 {
-    float sigma;
+    float sigma, scale;
     int radius;
 };
 
@@ -72,17 +73,18 @@ class GaussianBlurSupport : public ::testing::TestWithParam<BlurCase>
 
 TEST_P (GaussianBlurSupport, SpreadsAnImpulseOverThreeSigmasRoundedUp)
 {
-    const auto [sigma, radius] = GetParam();
+    const auto [sigma, scale, radius] = GetParam();
     constexpr int size = 41, centre = 20;
     std::vector<float> impulse (size * size, 0.0f);
     impulse[centre * size + centre] = 1.0f;
-    const auto out = skin::gaussianBlur (impulse, size, size, sigma, 8.0f);
+    const auto out = skin::gaussianBlur (impulse, size, size, sigma, scale);
     ASSERT_EQ (out.size(), impulse.size());
 
+    const auto spread = (double) sigma * sigma * scale * scale;
     double total = 0.0;
     for (int i = -radius; i <= radius; ++i)
-        total += std::exp (-0.5 * i * i / (sigma * sigma * 64.0));
-    auto weight = [&] (int i) { return std::exp (-0.5 * i * i / (sigma * sigma * 64.0)) / total; };
+        total += std::exp (-0.5 * i * i / spread);
+    auto weight = [&] (int i) { return std::exp (-0.5 * i * i / spread) / total; };
 
     for (int y = 0; y < size; ++y)
     {
@@ -99,7 +101,11 @@ TEST_P (GaussianBlurSupport, SpreadsAnImpulseOverThreeSigmasRoundedUp)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sigmas, GaussianBlurSupport,
-                          ::testing::Values (BlurCase { 0.18f, 5 }, BlurCase { 0.43f, 11 }, BlurCase { 0.6f, 15 }));
+                          ::testing::Values (BlurCase { 0.18f, 8.0f, 5 }, BlurCase { 0.43f, 8.0f, 11 },
+                                             BlurCase { 0.6f, 8.0f, 15 },
+                                             // Three sigmas come to exactly 3 in single precision (in double
+                                             // just above): the radius is rounded up from the float product.
+                                             BlurCase { 0.1f, 10.0f, 3 }));
 
 TEST (GaussianBlur, KeepsAConstantGridAwayFromTheBordersAndFadesAtThem)
 {
@@ -720,8 +726,9 @@ double referenceGround (double x, double y, bool profile2)
             nearest = std::min (nearest, (std::hypot (x, y + 0.9 * z / 0.7) - r) / (0.145 * z + 0.024));
         }
     }
+    // The contact shadow's exponential is taken in single precision.
     const auto q = std::max (std::hypot (x, y) - 1.0, 0.0) / 0.038;
-    const auto contact = 0.55 * std::exp (-q * q);
+    const auto contact = 0.55 * (double) std::exp ((float) -(q * q));
     return 1.0 - (1.0 - 0.29 * std::erfc (nearest)) * (1.0 - contact);
 }
 
@@ -764,6 +771,25 @@ TEST (KnobShadow, IsTheSoftShadowEachProfileCasts)
         EXPECT_EQ (image_bytes::at (image, 0, 0).a, 0);
         // The shadow falls downwards on screen.
         EXPECT_GT (image_bytes::at (image, 192, 300).a, image_bytes::at (image, 192, 84).a);
+    }
+}
+
+// The ground value itself, not only its byte: around the foot, where the contact shadow counts, and
+// under, beside and below the knob.
+TEST (KnobShadow, TheGroundIsTheModelsValueToTheLastBit)
+{
+    for (const auto profile2 : { false, true })
+    {
+        for (const auto [x, y] : { std::pair { 0.0, 1.01 },
+                                   { 1.004, 0.0 },
+                                   { -0.73, 0.71 },
+                                   { 0.0, -1.03 },
+                                   { 0.6, -0.84 },
+                                   { 1.05, 0.2 },
+                                   { 0.0, 0.0 },
+                                   { 0.2, -1.6 } })
+            EXPECT_EQ (altered::knob::groundShadow (x, y, profile2 ? 2 : 0), referenceGround (x, y, profile2))
+                << x << ", " << y << " profile " << (profile2 ? 2 : 0);
     }
 }
 
