@@ -127,6 +127,69 @@ void shapeValues (const SaturatorCurve& curve, double h, double oh, const double
     shapeRunKnee<DoublePair> (hard, h, oh, in, out, n);
 }
 
+inline bool isKnee (const SaturatorCurve& curve) noexcept
+{
+    return curve.k == 2.0 || curve.k == 16.0;
+}
+
+// For a chunk of host samples whose shaper moves: each one's constants (S: the saturator's
+// Shaper), one per host sample.
+template <typename S>
+bool noKnees (const S* shapers, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (isKnee (shapers[i].curve))
+            return false;
+    return true;
+}
+
+// The curve's value at its offset for the samples marked due, all in one vector pass; samples
+// that did not move take their predecessor's constants, so they take its value as well.
+template <typename S>
+void resolveOffsetOutputs (S* shapers, const bool* due, const bool* moved, int count, bool wide) noexcept
+{
+    double k[(size_t) chunkLength], inverseK[(size_t) chunkLength], at[(size_t) chunkLength];
+    int n = 0;
+    for (int i = 0; i < count; ++i)
+        if (due[i])
+        {
+            k[n] = shapers[i].curve.k;
+            inverseK[n] = shapers[i].curve.inverseK;
+            at[n] = shapers[i].offset;
+            ++n;
+        }
+    SaturatorCurve::evaluateRun (k, inverseK, at, at, n, wide);
+    n = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (due[i])
+            shapers[i].offsetOutput = at[n++];
+        else if (! moved[i] && i > 0)
+            shapers[i].offsetOutput = shapers[i - 1].offsetOutput;
+    }
+}
+
+// y = f(u + h) - oh with each host sample's own general curve, offset and rest over its
+// `width` values: one vector pass instead of a short one per host sample. kAt and inverseKAt
+// are scratch of `count · width` values.
+template <int width, typename S>
+void shapeMovingCurve (const S* shapers, const double* in, double* out, double* kAt, double* inverseKAt, int count,
+                       bool wide) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < width; ++j)
+        {
+            const int v = i * width + j;
+            kAt[v] = shapers[i].curve.k;
+            inverseKAt[v] = shapers[i].curve.inverseK;
+            out[v] = in[v] + shapers[i].offset;
+        }
+    SaturatorCurve::evaluateRun (kAt, inverseKAt, out, out, count * width, wide);
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < width; ++j)
+            out[i * width + j] = out[i * width + j] - shapers[i].offsetOutput;
+}
+
 void squareRatios (double* values, int n, bool wide) noexcept
 {
 #if TARNEL_SIMD_AVX2_KERNELS
@@ -771,14 +834,26 @@ void ChannelSaturator::processLanes (ChannelSaturator* const* channels, double* 
         bool shaperSteady = true;
         bool anyAir = false;
         bool anyClear = false;
+        // A moving general curve's value at its offset is left for one vector pass below.
+        bool offsetDue[(size_t) chunkLength];
+        bool shaperMovedAt[(size_t) chunkLength];
+        int offsetsDue = 0;
         for (int i = 0; i < count; ++i)
         {
             const bool shaperMoving = bias.isMoving() || shape.isMoving();
             bias.advance();
             shape.advance();
+            offsetDue[i] = false;
+            shaperMovedAt[i] = shaperMoving;
             if (shaperMoving)
             {
-                shaper = shaperFor (shape.current, bias.current);
+                shaper.curve = SaturatorCurve::forShape (shape.current);
+                shaper.offset = 0.6 * bias.current;
+                if (isKnee (shaper.curve))
+                    shaper = shaperFor (shape.current, bias.current);
+                else
+                    offsetDue[i] = true;
+                offsetsDue += offsetDue[i] ? 1 : 0;
                 shaperSteady = false;
             }
             shaperAt[i] = shaper;
@@ -795,8 +870,14 @@ void ChannelSaturator::processLanes (ChannelSaturator* const* channels, double* 
             }
         }
 
+        if (offsetsDue > 0)
+            resolveOffsetOutputs (shaperAt, offsetDue, shaperMovedAt, count, wide);
+        shaper = shaperAt[count - 1];
+
         if (shaperSteady)
             shapeValues (shaperAt[0].curve, shaperAt[0].offset, shaperAt[0].offsetOutput, subSamples, shaped, values, wide);
+        else if (noKnees (shaperAt, count))
+            shapeMovingCurve<width> (shaperAt, subSamples, shaped, squared, shelved, count, wide);
         else
             for (int i = 0; i < count; ++i)
                 shapeValues (shaperAt[i].curve, shaperAt[i].offset, shaperAt[i].offsetOutput, subSamples + i * width,

@@ -80,17 +80,19 @@ inline V expNonPositive (V t) noexcept
     return (V (1.0) + p) * lanes::powerOfTwo (shifted, roundingShift);
 }
 
-// The general curve for exponent k (1 / k given as inverseK). NaN stays NaN; ±inf gives ±1.
-template <typename V>
-inline V shape (V x, double k, double inverseK) noexcept
+// The general curve for exponent k (1 / k given as inverseK), one for all lanes (K = double) or
+// one per lane (K = V). NaN stays NaN; ±inf gives ±1.
+template <typename V, typename K>
+inline V shape (V x, K k, K inverseK) noexcept
 {
     const V a = lanes::abs (x);
     // Outside 2^±64 the correction term is below 2^-128 and the result exact anyway; inside,
     // every logarithm sees a normal number.
     const V bounded = lanes::min (lanes::max (a, V (0x1p-64)), V (0x1p64));
-    const V t = lanes::max (V (-k) * lanes::abs (logPositive (bounded)), V (-700.0));
+    // 0 - k is exactly -k, and spelt the same for a shared and a per-lane exponent.
+    const V t = lanes::max ((V (0.0) - V (k)) * lanes::abs (logPositive (bounded)), V (-700.0));
     const V z = expNonPositive (t); // |x|^-k above 1, |x|^k below
-    const V w = expNonPositive (V (-inverseK) * logPositive (V (1.0) + z));
+    const V w = expNonPositive ((V (0.0) - V (inverseK)) * logPositive (V (1.0) + z));
     const V y = lanes::copySign (lanes::min (a, V (1.0)) * w, x);
     return lanes::select (lanes::isNan (x), x, y);
 }
@@ -122,4 +124,11 @@ struct SaturatorCurve
     // out[i] = f(in[i] + offset) - rest over n values, as wide as the machine allows; each value
     // is exactly what operator() gives for it.
     void shapeRun (double offset, double rest, const double* in, double* out, int n) const noexcept;
+
+    // out[i] = f(x[i]) for the general curve of exponent k[i] (1 / k[i] in inverseK[i]): each
+    // value exactly what a curve of that exponent gives for it. For a curve that moves from one
+    // value to the next. x and out may be the same array. `wide` takes the AVX2 loop, which the
+    // caller has checked the machine runs.
+    static void evaluateRun (const double* k, const double* inverseK, const double* x, double* out, int n,
+                             bool wide) noexcept;
 };

@@ -167,6 +167,42 @@ TEST (SaturatorCurveAccuracy, RunsGiveTheSameBitsAsSingleValuesOnEitherWidth)
     }
 }
 
+// With an exponent per value, as while the shape glides, each value is still exactly what a
+// curve of its own exponent gives, in place too.
+TEST (SaturatorCurveAccuracy, ExponentPerValueGivesEachCurvesOwnBits)
+{
+    auto xs = curveInputs();
+    xs.push_back (std::numeric_limits<double>::quiet_NaN());
+    std::vector<double> k (xs.size()), inverseK (xs.size());
+    Random random (11);
+    for (size_t i = 0; i < xs.size(); ++i)
+    {
+        const auto curve = SaturatorCurve::forShape (random.uniform());
+        k[i] = curve.k;
+        inverseK[i] = curve.inverseK;
+    }
+    for (const bool wide : { false, true })
+    {
+        KernelChoice choice (wide);
+        if (wide && ! simd::useAvx2())
+            continue;
+        std::vector<double> out (xs.size());
+        SaturatorCurve::evaluateRun (k.data(), inverseK.data(), xs.data(), out.data(), (int) xs.size(), wide);
+        auto inPlace = xs;
+        SaturatorCurve::evaluateRun (k.data(), inverseK.data(), inPlace.data(), inPlace.data(), (int) xs.size(), wide);
+        for (size_t i = 0; i < xs.size(); ++i)
+        {
+            SaturatorCurve curve;
+            curve.k = k[i];
+            curve.inverseK = inverseK[i];
+            const double single = curve (xs[i]);
+            ASSERT_TRUE (sameBits (out[i], single) || (std::isnan (out[i]) && std::isnan (single)))
+                << "wide " << wide << " k " << k[i] << " x " << xs[i];
+            ASSERT_TRUE (sameBits (inPlace[i], out[i]) || std::isnan (out[i]));
+        }
+    }
+}
+
 //==============================================================================
 namespace
 {
