@@ -223,14 +223,19 @@ TEST (SculptedTimeKnob, TheSharedKnobIsRenderedOnceAtTheFaceplatesSize)
 TEST (SculptedTimeKnob, FramesAreThePartsShadingPixelForPixel)
 {
     const Reference reference;
-    const auto& knob = knobOfSize (64);
-    for (const auto i : { 0, 31, 77, 120, 163, 240 })
+    // 78 pixels do not divide into the bands of columns a frame is rendered in: the last, narrow band
+    // crosses the knob.
+    for (const auto n : { 64, 78 })
     {
-        const auto expected = reference.frame (i, 64);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                ASSERT_EQ (image_bytes::at (knob.frames[(size_t) i], x, y), expected[(size_t) (y * 64 + x)])
-                    << "frame " << i << " pixel " << x << ", " << y;
+        const auto& knob = knobOfSize (n);
+        for (const auto i : { 0, 31, 77, 120, 163, 240 })
+        {
+            const auto expected = reference.frame (i, n);
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    ASSERT_EQ (image_bytes::at (knob.frames[(size_t) i], x, y), expected[(size_t) (y * n + x)])
+                        << "size " << n << " frame " << i << " pixel " << x << ", " << y;
+        }
     }
 }
 
