@@ -76,6 +76,30 @@ double normalisedOf (const ParameterSpec& s, double value)
 }
 
 using StateChunk = HostFixture;
+
+// A good chunk written by another instance with every parameter away from its default: taken, it
+// would move every value of the instance under test.
+struct ChunkFromElsewhere : HostFixture
+{
+    juce::MemoryBlock good;
+
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+
+        tarnel_host::PluginHost other;
+        juce::String error;
+        ASSERT_TRUE (other.load (tarnel_host::PluginHost::defaultBundle(), 48000.0, 512, error)) << error;
+        for (const auto& s : parameterSpecs)
+            other.setNormalised (*other.findParameter (s.id), (float) normalisedOf (s, s.other));
+        juce::AudioBuffer<float> one (2, 1);
+        one.clear();
+        other.processBlock (one);
+        good = other.getComponentChunk();
+    }
+};
 } // namespace
 
 TEST_F (StateChunk, IsBinaryXmlOfTheParameterTreeFollowedByTheWrappersTrailer)
@@ -182,23 +206,12 @@ struct BadChunk
 
 void PrintTo (const BadChunk& c, std::ostream* os) { *os << c.name; }
 
-class RejectedStateChunk : public HostFixture, public ::testing::WithParamInterface<BadChunk> {};
+class RejectedStateChunk : public ChunkFromElsewhere, public ::testing::WithParamInterface<BadChunk> {};
 } // namespace
 
 TEST_P (RejectedStateChunk, LeavesEveryValueAsItWas)
 {
-    // A good chunk from an instance set elsewhere, then spoilt: accepted, it would move every value.
-    tarnel_host::PluginHost other;
-    juce::String error;
-    ASSERT_TRUE (other.load (tarnel_host::PluginHost::defaultBundle(), 48000.0, 512, error)) << error;
-    for (const auto& s : parameterSpecs)
-        other.setNormalised (*other.findParameter (s.id), (float) normalisedOf (s, s.other));
-    juce::AudioBuffer<float> one (2, 1);
-    one.clear();
-    other.processBlock (one);
-    const auto bad = GetParam().make (other.getComponentChunk());
-
-    host.setComponentChunk (bad);
+    host.setComponentChunk (GetParam().make (good));
 
     for (const auto& s : parameterSpecs)
         EXPECT_NEAR (param (s.id).getValue(), normalisedOf (s, s.defaultValue), 1e-6) << s.id;
@@ -296,21 +309,11 @@ const TrailerCase trailerCases[] = {
     { "TakesTheEndOfTheText", [] (size_t) { return (uint64_t) 10; }, false },
 };
 
-class BogusTrailer : public HostFixture, public ::testing::WithParamInterface<TrailerCase> {};
+class BogusTrailer : public ChunkFromElsewhere, public ::testing::WithParamInterface<TrailerCase> {};
 } // namespace
 
 TEST_P (BogusTrailer, IsReadWithinTheChunkOrIgnored)
 {
-    tarnel_host::PluginHost other;
-    juce::String error;
-    ASSERT_TRUE (other.load (tarnel_host::PluginHost::defaultBundle(), 48000.0, 512, error)) << error;
-    for (const auto& s : parameterSpecs)
-        other.setNormalised (*other.findParameter (s.id), (float) normalisedOf (s, s.other));
-    juce::AudioBuffer<float> one (2, 1);
-    one.clear();
-    other.processBlock (one);
-    const auto good = other.getComponentChunk();
-
     host.setComponentChunk (withTrailerLength (good, GetParam().length (good.getSize())));
 
     for (const auto& s : parameterSpecs)
