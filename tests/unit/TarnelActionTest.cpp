@@ -174,6 +174,33 @@ TEST_F (UndoOnScreen, UndoRightAfterAGestureRevertsExactlyThatGesture)
     EXPECT_FALSE (h.undo().canUndo());
 }
 
+// The faceplate's controls record their changes as they go. An edit that opens its own step and
+// leaves the recording to the parameter state (a parameter attachment of the host's, a control
+// that does not record) is still the step an Undo pressed right after it reverts, and nothing of
+// it lands afterwards as a step of its own.
+TEST_F (UndoOnScreen, UndoRevertsAnEditTheStateHasNotRecordedYet)
+{
+    h.stopStateTimer();
+    dragUp ("mix", -40);   // 1 -> 0.8
+    h.flush();
+
+    juce::ParameterAttachment elsewhere (h.param ("drive"), [] (float) {}, &h.undo());
+    elsewhere.setValueAsCompleteGesture (24.0f);   // 0.25 -> 0.5
+    ASSERT_FLOAT_EQ (h.value ("drive"), 0.5f);
+
+    h.click (undoButton);
+    EXPECT_FLOAT_EQ (h.value ("drive"), 0.25f);
+    EXPECT_FLOAT_EQ (h.value ("mix"), 0.8f);
+
+    h.flush();
+    EXPECT_FLOAT_EQ (h.value ("drive"), 0.25f);
+    h.click (undoButton);
+    EXPECT_FLOAT_EQ (h.value ("mix"), 1.0f);
+    EXPECT_FLOAT_EQ (h.value ("drive"), 0.25f);
+    h.flush();
+    EXPECT_FALSE (h.undo().canUndo());
+}
+
 TEST_F (UndoOnScreen, PressOnUndoReleasedOutsideDoesNothing)
 {
     dragUp ("drive", 50);
