@@ -112,7 +112,7 @@ void shapeValues (const SaturatorCurve& curve, double h, double oh, const double
 {
     if (curve.k != 2.0 && curve.k != 16.0)
     {
-        curve.shapeRun (h, oh, in, out, n);
+        curve.shapeRun (h, oh, in, out, n, wide);
         return;
     }
     const bool hard = curve.k == 16.0;

@@ -59,13 +59,19 @@ TARNEL_AVX2_KERNEL void shapeRunAvx2 (const SaturatorCurve& curve, double offset
 
 void SaturatorCurve::shapeRun (double offset, double rest, const double* in, double* out, int n) const noexcept
 {
+    shapeRun (offset, rest, in, out, n, simd::useAvx2());
+}
+
+void SaturatorCurve::shapeRun (double offset, double rest, const double* in, double* out, int n, bool wide) const noexcept
+{
 #if TARNEL_SIMD_AVX2_KERNELS
-    if (simd::useAvx2())
+    if (wide)
     {
         shapeRunAvx2 (*this, offset, rest, in, out, n);
         return;
     }
 #endif
+    (void) wide;
     shapeRunWith<DoublePair> (*this, offset, rest, in, out, n);
 }
 

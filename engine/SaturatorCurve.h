@@ -124,6 +124,9 @@ struct SaturatorCurve
     // out[i] = f(in[i] + offset) - rest over n values, as wide as the machine allows; each value
     // is exactly what operator() gives for it.
     void shapeRun (double offset, double rest, const double* in, double* out, int n) const noexcept;
+    // The same with the width given: `wide` takes the AVX2 loop, which the caller has checked
+    // the machine runs.
+    void shapeRun (double offset, double rest, const double* in, double* out, int n, bool wide) const noexcept;
 
     // out[i] = f(x[i]) for the general curve of exponent k[i] (1 / k[i] in inverseK[i]): each
     // value exactly what a curve of that exponent gives for it. For a curve that moves from one

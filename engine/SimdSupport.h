@@ -4,7 +4,8 @@
 // (four doubles per instruction) is used where the processor and the operating system support
 // it. AVX2 does not bring fused multiply-add with it (that is a separate extension, never
 // enabled here), so every lane rounds exactly as the scalar code does and the choice never
-// changes a result. Stages read the choice when they are prepared, never on the audio path.
+// changes a result. Stages read the choice when they are prepared; the level analysis reads it
+// as it starts.
 namespace simd
 {
 // True when this machine runs AVX2 code and it has not been switched off.

@@ -156,7 +156,7 @@ TEST (SaturatorCurveAccuracy, RunsGiveTheSameBitsAsSingleValuesOnEitherWidth)
             const double rest = curve (offset);
             std::vector<double> out (xs.size());
             // An odd length, so every loop tail runs too.
-            curve.shapeRun (offset, rest, xs.data(), out.data(), (int) xs.size());
+            curve.shapeRun (offset, rest, xs.data(), out.data(), (int) xs.size(), wide);
             for (size_t i = 0; i < xs.size(); ++i)
             {
                 const double single = curve (xs[i] + offset) - rest;
