@@ -355,3 +355,51 @@ TEST (EditorOnScreen, ClosingDeletesOpenDialogs)
     EXPECT_EQ (second, nullptr);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
+
+// A control's tooltip appears once the mouse has rested on it, laid out by the tooltip style
+// (one balanced line, or two) inside the editor; a control or button without one shows none.
+// Where the tip stands follows the system pointer, which these tests do not move, so the check is
+// on its size, which only the text and the style decide.
+TEST (EditorOnScreen, RestingOnAControlShowsItsTooltipInTheTooltipStyle)
+{
+    EditorHarness h;
+    h.openWindow();
+    auto& tip = h.access().tooltipWindow();
+
+    struct Case
+    {
+        juce::Point<float> at;   // design point to rest on
+        const char* tooltip;     // "" for none
+    };
+    const Case cases[] = {
+        { h.centreOf ("bias"), "Saturation asymmetry" },
+        { h.centreOf ("scSource"), "INT internal sidechain;\nEXT external sidechain." },
+        { h.centreOf ("drive"), "" },
+        { { 243.0f, 22.0f }, "" },   // the "Undo" button
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tooltip);
+        h.moveTo (c.at);
+        // Longer than the delay and a tick of the tooltip window's timer, with room to spare.
+        for (int waited = 0; waited < 1000 && ! tip.isVisible(); waited += 50)
+            EditorHarness::pump (50);
+
+        if (*c.tooltip == 0)
+        {
+            EXPECT_FALSE (tip.isVisible());
+            continue;
+        }
+        ASSERT_TRUE (tip.isVisible());
+        const auto laidOut = h.access().tooltipStyle().getTooltipBounds (c.tooltip, {}, { 0, 0, 2000, 2000 });
+        EXPECT_EQ (tip.getWidth(), laidOut.getWidth());
+        EXPECT_EQ (tip.getHeight(), laidOut.getHeight());
+        EXPECT_TRUE (h.editor->getLocalBounds().contains (tip.getBounds()));
+
+        // Leaving for the bare faceplate hides it again.
+        h.moveTo ({ 200.0f, 150.0f });
+        for (int waited = 0; waited < 1000 && tip.isVisible(); waited += 50)
+            EditorHarness::pump (50);
+        EXPECT_FALSE (tip.isVisible());
+    }
+}
