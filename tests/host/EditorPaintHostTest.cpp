@@ -144,23 +144,42 @@ TEST_F (EditorPaintOnScreen, OpensFullyPaintedAtTheDefaultSizeAndAtTwiceTheDesig
 
 TEST_F (EditorPaintOnScreen, ClosingLeavesNoWindowBehind)
 {
+    // Other test programs may open and close windows on the same display meanwhile: only the
+    // windows of this program's connections count, the host's and the module's, known once the
+    // editor is on screen.
     using Windows = std::set<unsigned long>;
-    const auto windows = [] (const std::vector<unsigned long>& v) { return Windows (v.begin(), v.end()); };
+    std::set<unsigned long> clients;
+    const auto own = [&clients] (const std::vector<unsigned long>& v)
+    {
+        Windows out;
+        for (auto w : v)
+            if (clients.count (screen::clientOf (w)) != 0)
+                out.insert (w);
+        return out;
+    };
 
-    const auto before = windows (screen::drawableWindows());
+    const auto drawableBefore = screen::drawableWindows();
     ASSERT_NO_FATAL_FAILURE (open());
-    EXPECT_GT (windows (screen::drawableWindows()).size(), before.size());
+    ASSERT_NE (view->getPeer(), nullptr);
+    const auto top = (unsigned long) (juce::pointer_sized_uint) view->getPeer()->getNativeHandle();
+    clients.insert (screen::clientOf (top));
+    const auto embedded = screen::windowsBelow (top);
+    for (auto w : embedded)
+        clients.insert (screen::clientOf (w));
+    // The plug-in's own window lies inside the host's, made by the module's connection.
+    EXPECT_GE (clients.size(), 2u);
+    EXPECT_GT (own (screen::drawableWindows()).size(), own (drawableBefore).size());
 
     view.reset();
     pump (300);
-    EXPECT_EQ (windows (screen::drawableWindows()), before);
+    EXPECT_EQ (own (screen::drawableWindows()), own (drawableBefore));
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0);
 
     // The framework in the module keeps a hidden message window while it is loaded; a second
     // opening and closing adds nothing to what the first left.
-    const auto afterFirst = windows (screen::allWindows());
+    const auto afterFirst = own (screen::allWindows());
     ASSERT_NO_FATAL_FAILURE (open());
     view.reset();
     pump (300);
-    EXPECT_EQ (windows (screen::allWindows()), afterFirst);
+    EXPECT_EQ (own (screen::allWindows()), afterFirst);
 }

@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// The resource mask of a connection is declared only in the library's own display structure.
+#include <X11/Xlibint.h>
 
 namespace screen
 {
@@ -70,6 +72,25 @@ std::vector<unsigned long> allWindows()
         collect (d, DefaultRootWindow (d), out);
     }
     return out;
+}
+
+std::vector<unsigned long> windowsBelow (unsigned long window)
+{
+    std::vector<unsigned long> out;
+    if (auto* d = display(); d != nullptr && window != 0)
+    {
+        XSync (d, False);
+        collect (d, (Window) window, out);
+    }
+    return out;
+}
+
+unsigned long clientOf (unsigned long window)
+{
+    // Every client's ids share the bits outside the server's resource mask, the same for all.
+    auto* d = display();
+    const unsigned long mask = d != nullptr ? (unsigned long) ((struct _XDisplay*) d)->resource_mask : 0x1ffffful;
+    return window & ~mask;
 }
 
 std::vector<unsigned long> drawableWindows()

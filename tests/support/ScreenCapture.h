@@ -15,6 +15,13 @@ juce::Image captureWindow (unsigned long window);
 // Every window below the root, at any depth, in the server's order.
 std::vector<unsigned long> allWindows();
 
+// Every window below `window`, at any depth.
+std::vector<unsigned long> windowsBelow (unsigned long window);
+
+// The connection that created a window, as the server numbers its clients: windows of one
+// program's connection share it, windows of other programs on the same display do not.
+unsigned long clientOf (unsigned long window);
+
 // Those of them that can show pixels: input-only windows (a toolkit's hidden message windows)
 // left out.
 std::vector<unsigned long> drawableWindows();
