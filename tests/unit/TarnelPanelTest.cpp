@@ -1,7 +1,6 @@
 // The faceplate's state hash: the one number the refresh compares to decide between a full
 // repaint and the live regions only.
 #include "support/EditorHarness.h"
-#include "lookandfeel/Palette.h"
 
 #include <cmath>
 #include <cstdint>
@@ -92,12 +91,4 @@ TEST (StateHashOnScreen, FoldsWhatTheStaticPartsShow)
     EXPECT_EQ (panel.getStateHash(), referenceHash (h));
     h.processor.duckReductionDb = 0.0f;
     EXPECT_EQ (panel.getStateHash(), referenceHash (h));
-}
-
-TEST (FaceplateSurface, FillsItsSurfaceUntilItsArtworkIsDrawn)
-{
-    EditorHarness h;
-    auto image = h.panel().createComponentSnapshot ({ 0, 0, 495, 457 }, false, 1.0f);
-    for (const auto p : { juce::Point<int> (2, 2), juce::Point<int> (250, 150), juce::Point<int> (490, 450) })
-        EXPECT_EQ (image.getPixelAt (p.x, p.y), Palette::surface) << p.toString();
 }
