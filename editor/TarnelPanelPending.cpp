@@ -1,15 +1,9 @@
 #include "editor/TarnelPanel.h"
 
 // Sections of the faceplate whose painters are not written yet. Until a section's own file
-// (TarnelPanelHeader.cpp, TarnelPanelRecord.cpp, TarnelPanelGhost.cpp, TarnelPanelMeters.cpp)
+// (TarnelPanelRecord.cpp, TarnelPanelGhost.cpp, TarnelPanelMeters.cpp)
 // replaces its block here, its regions draw nothing and its queries answer as for a groove that
 // is not engaged. Remove a block together with adding its file.
-
-//==================================================================================================
-// Header and display
-
-void TarnelPanel::drawHeader (juce::Graphics&) {}
-void TarnelPanel::drawDisplay (juce::Graphics&) {}
 
 //==================================================================================================
 // Record and groove display

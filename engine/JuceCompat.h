@@ -17,6 +17,13 @@ inline juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
     return juce::Font (typeface).withHeight (height);
 }
 
+// Newer JUCE picks a font's metrics (FontOptions::withMetricsKind); asked for the legacy kind, it
+// measures heights as 7.0.5 always does. So here that font is the plain font of the typeface.
+inline juce::Font makeLegacyMetricsFont (const juce::Typeface::Ptr& typeface, float height)
+{
+    return makeFont (typeface, height);
+}
+
 // Newer JUCE asks a processor for its VST3 extensions through getVST3ClientExtensions. The
 // 7.0.5 wrapper instead casts the processor itself to juce::VST3ClientExtensions, so a processor
 // derives from this and names the object that answers, as it would with the newer API.
