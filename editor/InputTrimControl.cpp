@@ -1,4 +1,5 @@
 #include "editor/InputTrimControl.h"
+#include "editor/InsetWell.h"
 #include "engine/ParameterIds.h"
 #include "lookandfeel/ImageToolkit.h"
 #include "lookandfeel/Palette.h"
@@ -61,6 +62,7 @@ void InputTrimControl::paint (juce::Graphics& g)
     const float capY = capCentreY (v);
     constexpr float zeroY = 382.0f;
 
+    drawInsetWell (g, { 324.5f, 363.0f, 6.0f, 53.0f });
     g.setColour (juce::Colour (0xff101214));
     g.fillRoundedRectangle ({ 325.9f, 365.0f, 3.2f, 49.0f }, 1.6f);
 
