@@ -9,7 +9,8 @@
 
 namespace
 {
-// The regions the faceplate paints, in design units as they appear on screen.
+// Every region the faceplate paints, in design units as they appear on screen (the lower row but
+// its two dividers is drawn 6 units higher than its rectangles).
 struct Region
 {
     const char* name;
@@ -17,6 +18,34 @@ struct Region
 };
 
 const Region regions[] = {
+    { "header", { 0, 0, 495, 46 } },
+    { "display", { 8, 46, 479, 114 } },
+    { "section titles", { 0, 165, 495, 24 } },
+    { "ghost divider", { 0, 336, 495, 28 } },
+    { "right divider", { 304, 348, 8, 88 } },
+    { "middle divider", { 243, 370, 8, 54 } },
+    { "footer", { 190, 432, 115, 25 } },
+    { "drive", { 4, 168, 156, 144 } },
+    { "mix", { 140, 262, 77, 72 } },
+    { "bias", { 128, 163, 77, 72 } },
+    { "tone", { 179, 183, 77, 72 } },
+    { "character", { 180, 241, 97, 72 } },
+    { "shape", { 4, 298, 156, 36 } },
+    { "delta", { 146, 246, 49, 30 } },
+    { "record", { 268, 178, 186, 136 } },
+    { "radius", { 392, 157, 79, 72 } },
+    { "damping", { 420, 205, 77, 77 } },
+    { "sidechain", { 274, 300, 96, 38 } },
+    { "duck", { 350, 274, 68, 66 } },
+    { "attack", { 389, 274, 68, 66 } },
+    { "release", { 428, 274, 67, 66 } },
+    { "rotation", { 12, 399, 96, 36 } },
+    { "memory", { 110, 366, 64, 68 } },
+    { "ghost dB", { 160, 361, 82, 72 } },
+    { "air", { 231, 374, 52, 60 } },
+    { "input meter", { 336, 357, 33, 78 } },
+    { "output meter", { 447, 357, 33, 78 } },
+    { "gain", { 372, 361, 77, 72 } },
     { "input trim", { 316, 349, 25, 84 } },
 };
 
@@ -67,16 +96,18 @@ struct EditorPaintOnScreen : HostFixture
         return { lo, hi };
     }
 
-    // Pixels of a region whose brightness lies clearly outside the bare panel's.
+    // Pixels of a region whose brightness lies outside the bare panel's. The regions overlap at
+    // their edges, so only the middle three fifths of each one count.
     static int inkPixels (const juce::Image& image, juce::Rectangle<float> box, float scale, std::pair<int, int> backdrop)
     {
-        const auto area = (box * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+        const auto core = box.reduced (box.getWidth() * 0.2f, box.getHeight() * 0.2f);
+        const auto area = (core * scale).getSmallestIntegerContainer().getIntersection (image.getBounds());
         int count = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
             {
                 const int l = luminance (image.getPixelAt (x, y));
-                if (l > backdrop.second + 12 || l < backdrop.first - 6)
+                if (l > backdrop.second + 5 || l < backdrop.first - 5)
                     ++count;
             }
         return count;
