@@ -73,12 +73,29 @@ struct EditorPaintOnScreen : HostFixture
         pump (400);
     }
 
+    // Audio running, as in a session: the output display and the meters show it.
+    void play()
+    {
+        ASSERT_TRUE (host.prepare (48000.0, 512));
+        juce::Random random (7);
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int block = 0; block < 12; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+            host.processBlock (buffer);
+            pump (16);
+        }
+    }
+
     juce::Image capture()
     {
         auto* peer = view->getPeer();
         if (peer == nullptr)
             return {};
-        pump (200);
+        play();
+        pump (50);
         return screen::captureWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
     }
 
