@@ -4,6 +4,7 @@
 #include "engine/TarnelProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -165,7 +166,168 @@ void TarnelEditor::timerCallback()
 
 void TarnelEditor::tick (double nowMs)
 {
+    panel.displayedPresetName = processor.getPresetState().getPresetName();
+
+    // The follow hold counts in the 32-bit millisecond counter, the same clock as "now".
+    followChangedParameter ((juce::uint32) std::llrint (std::floor (nowMs)));
+
+    if (auto* shown = processor.getPresetState().getParameter (panel.readoutParameterId))
+        refreshReadoutText (*shown);
+
+    const float dt = (float) ((nowMs - lastTickMs) * 0.001);
     lastTickMs = nowMs;
+    // Animations and meters never jump by more than a tenth of a second, however late the tick.
+    const float dtc = dt > 0.0f ? juce::jmin (dt, 0.1f) : 0.0f;
+
+    const int blockCount = processor.processedBlockCount.load();
+    if (blockCount == lastBlockCount)
+        secondsSinceBlockChange += dt;
+    else
+        secondsSinceBlockChange = 0.0f;
+    lastBlockCount = blockCount;
+    panel.audioRunning = secondsSinceBlockChange < 0.35f;
+
+    panel.elapsedSeconds += dtc;
+    advancePlatter (dtc);
+
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        advanceMeter (panel.inputMeter, channel, processor.inputPeaks[channel].exchange (0.0f), dtc);
+        advanceMeter (panel.outputMeter, channel, processor.outputPeaks[channel].exchange (0.0f), dtc);
+    }
+
+    for (size_t band = 0; band < panel.bandLevels.size(); ++band)
+        panel.bandLevels[band] = smoothBandLevel (panel.bandLevels[band], processor.bandActivity[band].exchange (0.0f), dtc);
+
+    const auto hash = panel.getStateHash();
+    if (hash != lastStateHash)
+    {
+        lastStateHash = hash;
+        panel.repaint();
+    }
+    else
+    {
+        for (const auto& region : TarnelPanel::getLiveRegions())
+            panel.repaint (region);
+    }
+}
+
+void TarnelEditor::advancePlatter (float dtc)
+{
+    // The platter spins up to 1.5 rpm while the groove runs and coasts down otherwise; the
+    // ENGAGE glow comes on faster than it fades.
+    const bool running = panel.getTransportState() == TarnelPanel::transportRunning;
+
+    const float speedTarget = running ? platterSpeed : 0.0f;
+    panel.rotationSpeed += easeFraction (dtc, running ? 0.65f : 0.45f) * (speedTarget - panel.rotationSpeed);
+    if (! running && panel.rotationSpeed < 0.0001f)
+        panel.rotationSpeed = 0.0f;
+    panel.rotationAngle += (double) panel.rotationSpeed * (double) dtc;
+
+    const float fadeTarget = running ? 1.0f : 0.0f;
+    panel.engageFade += easeFraction (dtc, running ? 0.16f : 0.45f) * (fadeTarget - panel.engageFade);
+    if (panel.engageFade < 0.001f)
+        panel.engageFade = 0.0f;
+}
+
+float TarnelEditor::easeFraction (float seconds, float timeConstant) noexcept
+{
+    return 1.0f - std::exp (-seconds / timeConstant);
+}
+
+float TarnelEditor::decayFactor (float dbPerSecond, float seconds) noexcept
+{
+    const float db = dbPerSecond * seconds;
+    if (db >= 100.0f)
+        return 0.0f;
+    return std::pow (10.0f, -db / 20.0f);
+}
+
+void TarnelEditor::advanceMeter (TarnelPanel::MeterState& meter, size_t channel, float peak, float dtc)
+{
+    auto* m = meter.data() + channel * TarnelPanel::meterValuesPerChannel;
+    float& level = m[TarnelPanel::meterLevel];
+    float& held = m[TarnelPanel::meterHeld];
+    float& holdTime = m[TarnelPanel::meterHoldTime];
+    float& clipTime = m[TarnelPanel::meterClipTime];
+
+    const float d = std::isfinite (dtc) && dtc >= 0.0f ? juce::jmin (dtc, 60.0f) : 0.0f;
+    const float p = std::isfinite (peak) ? juce::jmax (peak, 0.0f) : 0.0f;
+
+    level = juce::jmax (level * decayFactor (24.0f, d), p);
+
+    // The held peak stays for a second, then falls at half the level's rate.
+    if (p > 0.0f && p >= held)
+    {
+        held = p;
+        holdTime = 1.0f;
+    }
+    else
+    {
+        const float left = holdTime;
+        holdTime = juce::jmax (left - d, 0.0f);
+        held = juce::jmax (held * decayFactor (12.0f, juce::jmax (d - left, 0.0f)), p);
+    }
+
+    clipTime = p >= 1.0f ? 1.5f : juce::jmax (clipTime - d, 0.0f);
+
+    if (level < 0.001f)
+        level = 0.0f;
+    if (held < 0.001f)
+    {
+        held = 0.0f;
+        holdTime = 0.0f;
+    }
+}
+
+float TarnelEditor::smoothBandLevel (float smoothed, float activity, float dtc)
+{
+    // In every 1/30 s the fraction R of the difference is covered: fast up, slow down.
+    const float r = activity > smoothed ? 0.65f : 0.14f;
+    smoothed += (1.0f - std::pow (1.0f - r, 30.0f * dtc)) * (activity - smoothed);
+    return smoothed < 0.002f ? 0.0f : smoothed;
+}
+
+void TarnelEditor::followChangedParameter (juce::uint32 nowMs)
+{
+    WatchedParameter* changed[2] = {};
+    int numChanged = 0;
+    for (auto& watched : watchedParameters)
+    {
+        const float value = watched.rawValue->load();
+        // A NaN never equals anything, so it counts as a change.
+        if (value == watched.lastValue)
+            continue;
+        watched.lastValue = value;
+        if (numChanged < 2)
+            changed[numChanged] = &watched;
+        ++numChanged;
+    }
+
+    // Many parameters at once is a preset, an undo or a state restore, not automation; and a
+    // held mouse button means the user is operating something.
+    if (numChanged == 0 || numChanged > 2 || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+
+    // Hovering or using a control has taken the readout since.
+    if (followedParameterId.isNotEmpty() && panel.readoutParameterId != followedParameterId)
+        followedParameterId.clear();
+
+    const WatchedParameter* taken = nullptr;
+    for (int i = 0; i < numChanged; ++i)
+        if (followedParameterId.isNotEmpty() && changed[i]->paramID == followedParameterId)
+            taken = changed[i];
+
+    if (taken == nullptr)
+    {
+        if (followedParameterId.isNotEmpty() && nowMs < followHoldUntilMs)
+            return;
+        followHoldUntilMs = nowMs + 300;
+        taken = changed[0];
+    }
+
+    followedParameterId = taken->paramID;
+    panel.readoutParameterId = taken->paramID;
 }
 
 void TarnelEditor::addControl (const juce::String& parameterId, juce::Rectangle<int> bounds, int kind)
@@ -222,10 +384,7 @@ float TarnelEditor::grooveRingValue() const
 
 juce::String TarnelEditor::grooveReadoutText() const
 {
-    const bool savedTiming = (int) rawValueOf (id::grooveDuration) < 1;
-    if (auto* shown = processor.getPresetState().getParameter (savedTiming ? id::side : id::grooveDuration))
-        return shown->getCurrentValueAsText();
-    return {};
+    return panel.grooveReadoutText();
 }
 
 bool TarnelEditor::isCycleModel() const
@@ -239,19 +398,20 @@ void TarnelEditor::updateReadout (juce::RangedAudioParameter& parameter, int kin
         panel.readoutParameterId = parameter.paramID;
 
     if (panel.readoutParameterId == parameter.paramID)
-    {
-        if (parameter.paramID == id::grooveDuration)
-            panel.readoutText = grooveReadoutText();
-        else if (dynamic_cast<juce::AudioParameterFloat*> (&parameter) != nullptr)
-            panel.readoutText = formatParameterValue (parameter.paramID,
-                                                      parameter.convertFrom0to1 (parameter.getValue()),
-                                                      true,
-                                                      isCycleModel());
-        else
-            panel.readoutText = parameter.getCurrentValueAsText();
-    }
+        refreshReadoutText (parameter);
 
     panel.repaint();
+}
+
+void TarnelEditor::refreshReadoutText (juce::RangedAudioParameter& parameter)
+{
+    if (parameter.paramID == id::grooveDuration)
+        panel.readoutText = grooveReadoutText();
+    else if (dynamic_cast<juce::AudioParameterFloat*> (&parameter) != nullptr)
+        panel.readoutText = formatParameterValue (parameter.paramID, parameter.convertFrom0to1 (parameter.getValue()), true,
+                                                  isCycleModel());
+    else
+        panel.readoutText = parameter.getCurrentValueAsText();
 }
 
 void TarnelEditor::rememberWatchedValues()

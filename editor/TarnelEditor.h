@@ -80,12 +80,26 @@ private:
     };
 
     void timerCallback() override;
+    // One refresh at the time "now" (milliseconds of the high-resolution counter).
     void tick (double nowMs);
+
+    // Lets the readout follow one or two parameters that change by themselves (automation).
+    void followChangedParameter (juce::uint32 nowMs);
+    void advancePlatter (float seconds);
+    static void advanceMeter (TarnelPanel::MeterState& meter, size_t channel, float peak, float seconds);
+    static float smoothBandLevel (float smoothed, float activity, float seconds);
+    static float easeFraction (float seconds, float timeConstant) noexcept;
+    // The gain of a fall at this rate over this time; nothing is left of a fall of 100 dB.
+    static float decayFactor (float dbPerSecond, float seconds) noexcept;
+
+    // Radians per second of the turning platter: 1.5 rpm.
+    static constexpr float platterSpeed = 0.15707964f;
 
     void addControl (const juce::String& parameterId, juce::Rectangle<int> bounds, int kind);
     void addAction (const juce::String& text, juce::Rectangle<int> bounds, std::function<void()> callback, bool fireOnPress);
 
     void updateReadout (juce::RangedAudioParameter& parameter, int kind, bool takeOver);
+    void refreshReadoutText (juce::RangedAudioParameter& parameter);
     void rememberWatchedValues();
 
     float grooveRingValue() const;

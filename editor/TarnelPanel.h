@@ -162,6 +162,17 @@ public:
     //==============================================================================================
     // Record and groove display (TarnelPanelRecord.cpp)
 
+    // The groove's transport as the display shows it, in the order the tests for it run:
+    // bypass first, then not engaged, then the original model at the label.
+    enum TransportState
+    {
+        transportIdle = 0,
+        transportRunning = 1,
+        transportPaused = 2,
+        transportAtLabel = 3,
+        transportBypassed = 4
+    };
+
     float getGroovePosition() const;
     int getDurationCode() const;
     juce::String grooveReadoutText() const;

@@ -8,10 +8,6 @@
 //==================================================================================================
 // Record and groove display
 
-float TarnelPanel::getGroovePosition() const { return 0.0f; }
-int TarnelPanel::getDurationCode() const { return 0; }
-juce::String TarnelPanel::grooveReadoutText() const { return {}; }
-int TarnelPanel::getTransportState() const { return 0; }
 void TarnelPanel::drawRecord (juce::Graphics&) {}
 void TarnelPanel::drawPlatter (juce::Graphics&, juce::Point<float>, bool, double) {}
 void TarnelPanel::drawPlatterOverlay (juce::Graphics&, juce::Point<float>, bool) {}

@@ -24,6 +24,10 @@ struct TarnelEditorTestAccess
     bool isTimerRunning() const { return e.isTimerRunning(); }
     int getTimerInterval() const { return e.getTimerInterval(); }
     void stopTimer() { e.stopTimer(); }
+    // One refresh, taking "now" from the editor's clock as the real timer does.
+    void timerTick() { e.timerCallback(); }
+    std::uint64_t lastStateHash() const { return e.lastStateHash; }
+    const juce::String& followedParameterId() const { return e.followedParameterId; }
 
     struct Watched
     {
@@ -177,6 +181,15 @@ struct EditorHarness
     void startGesture() { now += 2000; }
 
     void moveTo (juce::Point<float> design, juce::ModifierKeys mods = {}) { mouse (design, mods); }
+
+    // Moves the system's pointer there too: JUCE asks its live position whether the mouse is over
+    // a component (isMouseOver), which events sent to the peer alone do not move.
+    void pointTo (juce::Point<float> design)
+    {
+        juce::Desktop::setMousePosition (editor->localPointToGlobal (toPeer (design)).roundToInt());
+        pump (20);
+        moveTo (design);
+    }
 
     void press (juce::Point<float> design, juce::ModifierKeys mods = {}, bool right = false)
     {
