@@ -1,19 +1,8 @@
 #include "editor/TarnelPanel.h"
 
 // Sections of the faceplate whose painters are not written yet. Until a section's own file
-// (TarnelPanelRecord.cpp, TarnelPanelGhost.cpp, TarnelPanelMeters.cpp)
-// replaces its block here, its regions draw nothing and its queries answer as for a groove that
-// is not engaged. Remove a block together with adding its file.
-
-//==================================================================================================
-// Record and groove display
-
-void TarnelPanel::drawRecord (juce::Graphics&) {}
-void TarnelPanel::drawPlatter (juce::Graphics&, juce::Point<float>, bool, double) {}
-void TarnelPanel::drawPlatterOverlay (juce::Graphics&, juce::Point<float>, bool) {}
-void TarnelPanel::drawDurationRing (juce::Graphics&) {}
-void TarnelPanel::drawDurationTrack (juce::Graphics&, juce::Point<float>, float, float, float, int, int) {}
-void TarnelPanel::drawDurationLabel (juce::Graphics&, const juce::String&) {}
+// (TarnelPanelGhost.cpp, TarnelPanelMeters.cpp) replaces its block here, its regions draw
+// nothing. Remove a block together with adding its file.
 
 //==================================================================================================
 // Ghost display, header curve and recessed panels
