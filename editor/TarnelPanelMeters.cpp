@@ -64,6 +64,11 @@ void TarnelPanel::drawLevelMeter (juce::Graphics& g, juce::Rectangle<float> area
     if (pass == 0)
         return;
 
+    // Everything live lies in the housing and the lamp above it. Narrowing the clip to them first
+    // keeps each of the many small fills below from working over the whole repaint area, which
+    // the refresh's seven regions together make large.
+    g.reduceClipRegion (juce::Rectangle<int> (-10, -6, 20, 67));
+
     bool clipped = false;
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -160,6 +165,10 @@ void TarnelPanel::drawLedLadder (juce::Graphics& g)
 {
     ledGridLayer.draw (g, { 285.0f, 376.0f, 22.0f, 46.0f }, 1, [this] (juce::Graphics& layer) { drawLedGrid (layer); },
                        { 0.0f, lowerRowShift });
+
+    // As for the meters: the dots' many small fills work over the ladder only.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (juce::Rectangle<int> (284, 375, 24, 48));
 
     for (int column = 0; column < ladderColumns; ++column)
         for (int dot = 0; dot < ladderDots; ++dot)

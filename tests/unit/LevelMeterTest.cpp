@@ -271,3 +271,40 @@ TEST (BandLadder, FollowsThePublishedBandActivityThroughTheRefresh)
     m.tick (1000.0 / 30.0);
     expectLadder (m.shot(), dark, { 0.3f * 0.65f, 0.0f, 0.0f, 0.9f * 0.65f, 0.0f, 0.0f });
 }
+
+TEST (LevelMeter, LitMetersAndLadderPaintInTheRefreshsSevenRegionsAsInAFullPaint)
+{
+    Meters m;
+    auto& panel = m.panel();
+    // Every cell, the mark at the top and the lamp on one channel; the lowest cell and a mark at
+    // the foot of the scale on the other; the ladder full.
+    for (auto* meter : { &panel.inputMeter, &panel.outputMeter })
+        *meter = { 1.0f, 1.0f, 1.0f, 1.5f, 0.0011f, 0.0011f, 1.0f, 0.0f };
+    panel.bandLevels.fill (1.0f);
+
+    constexpr float s = 1.2f;
+    auto paint = [&] (const juce::RectangleList<int>& clip)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil (495.0f * s), (int) std::ceil (457.0f * s), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (s));
+        g.reduceClipRegion (clip);
+        panel.paintEntireComponent (g, true);
+        return image;
+    };
+
+    juce::RectangleList<int> live;
+    for (const auto& r : TarnelPanel::getLiveRegions())
+        live.add (r);
+    const auto full = paint (juce::RectangleList<int> (panel.getLocalBounds()));
+    const auto regions = paint (live);
+
+    for (const size_t k : { 4u, 5u, 6u })
+    {
+        const auto pixels = (TarnelPanel::getLiveRegions()[k].toFloat() * s).getSmallestIntegerContainer();
+        for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+            for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                ASSERT_TRUE (probes::near (regions.getPixelAt (x, y), full.getPixelAt (x, y), 2)) << "pixel " << x << ", " << y;
+    }
+}
