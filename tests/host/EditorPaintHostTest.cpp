@@ -134,11 +134,26 @@ struct EditorPaintOnScreen : HostFixture
     {
         ASSERT_TRUE (image.isValid());
 
-        // Nothing of the window is left unpainted: the server shows black where no one drew.
+        // Nothing of the window is left unpainted: the server shows black where no one drew. The
+        // recessed windows' top rims are drawn black on near black and can round to black too, but
+        // only as lines a few pixels high; what no one drew is black over a whole area, so a pixel
+        // counts only when everything within two pixels of it is black as well.
+        const auto isBlack = [&image] (int x, int y) { return (image.getPixelAt (x, y).getARGB() & 0xffffffu) == 0; };
+        const auto unpainted = [&] (int x, int y)
+        {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                {
+                    const int px = juce::jlimit (0, image.getWidth() - 1, x + dx), py = juce::jlimit (0, image.getHeight() - 1, y + dy);
+                    if (! isBlack (px, py))
+                        return false;
+                }
+            return true;
+        };
         int black = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if ((image.getPixelAt (x, y).getARGB() & 0xffffffu) == 0)
+                if (isBlack (x, y) && unpainted (x, y))
                     ++black;
         EXPECT_LT (black, image.getWidth() * image.getHeight() / 1000);
 
