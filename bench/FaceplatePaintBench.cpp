@@ -11,11 +11,6 @@
 
 namespace
 {
-void startJuce()
-{
-    static juce::ScopedJuceInitialiser_GUI juce;
-}
-
 struct Canvas
 {
     juce::Image image;
@@ -64,7 +59,7 @@ struct Faceplate
 // Construction, then the first paint at the default window's scale: opening the editor.
 static void BM_FaceplateColdFirstPaint (benchmark::State& state)
 {
-    startJuce();
+    const juce::ScopedJuceInitialiser_GUI juce;
     const float scale = 548.0f / 457.0f;
     for (auto _ : state)
     {
@@ -85,7 +80,7 @@ BENCHMARK (BM_FaceplateColdFirstPaint)->Unit (benchmark::kMillisecond)->Iteratio
 
 static void BM_FaceplateConstruction (benchmark::State& state)
 {
-    startJuce();
+    const juce::ScopedJuceInitialiser_GUI juce;
     Faceplate warmUp;
     for (auto _ : state)
     {
@@ -98,7 +93,7 @@ BENCHMARK (BM_FaceplateConstruction)->Unit (benchmark::kMillisecond)->Iterations
 // A full repaint at scale range(0) / 10 with every cache in place.
 static void BM_FaceplateWarmFullPaint (benchmark::State& state)
 {
-    startJuce();
+    const juce::ScopedJuceInitialiser_GUI juce;
     Faceplate faceplate;
     Canvas canvas ((float) state.range (0) / 10.0f);
     canvas.paint (*faceplate.panel);
@@ -113,7 +108,7 @@ BENCHMARK (BM_FaceplateWarmFullPaint)->ArgName ("scale_x10")->Arg (10)->Arg (20)
 // The paint right after the window changed between scales 2 and 2.4: the caches are made anew.
 static void BM_FaceplatePaintAfterScaleChange (benchmark::State& state)
 {
-    startJuce();
+    const juce::ScopedJuceInitialiser_GUI juce;
     Faceplate faceplate;
     Canvas a (2.0f), b (2.4f);
     bool useA = true;
@@ -128,7 +123,7 @@ BENCHMARK (BM_FaceplatePaintAfterScaleChange)->Unit (benchmark::kMillisecond)->I
 // The refresh timer's paint while nothing static changed: the seven live rectangles.
 static void BM_FaceplateLiveRegionsPaint (benchmark::State& state)
 {
-    startJuce();
+    const juce::ScopedJuceInitialiser_GUI juce;
     Faceplate faceplate;
     Canvas canvas ((float) state.range (0) / 10.0f);
     canvas.paint (*faceplate.panel);
