@@ -5,91 +5,132 @@
 
 namespace
 {
-// For each result index, the source indices and weights it averages along one axis.
-struct Tap
+// For each result index along one axis, the source indices it averages and their weights,
+// stored one after another: result index i owns the entries first[i] .. first[i + 1] - 1.
+struct Taps
 {
-    int index;
-    float weight;
+    std::vector<int> first;
+    std::vector<int> index;
+    std::vector<float> weight;
 };
 
-std::vector<std::vector<Tap>> makeTaps (int sourceSize, int resultSize, float coveredSize)
+Taps makeTaps (int sourceSize, int resultSize, float coveredSize)
 {
-    std::vector<std::vector<Tap>> taps ((size_t) resultSize);
+    Taps taps;
+    taps.first.reserve ((size_t) resultSize + 1);
     const double ratio = (double) sourceSize / (double) coveredSize;
 
     for (int i = 0; i < resultSize; ++i)
     {
+        taps.first.push_back ((int) taps.index.size());
+
         const double start = (double) i * ratio;
         const double end = juce::jmin ((double) (i + 1) * ratio, (double) sourceSize);
         if (end <= start)
             continue;
 
+        const size_t begin = taps.index.size();
         double total = 0.0;
         for (int k = (int) std::floor (start); k < (int) std::ceil (end); ++k)
         {
             const double w = juce::jmin (end, (double) k + 1.0) - juce::jmax (start, (double) k);
             if (w > 0.0)
             {
-                taps[(size_t) i].push_back ({ k, (float) w });
+                taps.index.push_back (k);
+                taps.weight.push_back ((float) w);
                 total += w;
             }
         }
-        for (auto& t : taps[(size_t) i])
-            t.weight = (float) (t.weight / total);
+        for (size_t t = begin; t < taps.weight.size(); ++t)
+            taps.weight[t] = (float) (taps.weight[t] / total);
     }
+    taps.first.push_back ((int) taps.index.size());
     return taps;
+}
+
+// One source row as premultiplied float channels (r, g, b, a per pixel), with the values the
+// image's own colour accessors would give.
+void readRow (const juce::Image::BitmapData& src, int y, float* line)
+{
+    const auto* pixel = src.getLinePointer (y);
+    for (int x = 0; x < src.width; ++x, pixel += src.pixelStride, line += 4)
+    {
+        juce::Colour c;
+        switch (src.pixelFormat)
+        {
+            case juce::Image::RGB:  c = juce::Colour (*reinterpret_cast<const juce::PixelRGB*> (pixel)); break;
+            case juce::Image::ARGB: c = juce::Colour (reinterpret_cast<const juce::PixelARGB*> (pixel)->getUnpremultiplied()); break;
+            default:                c = src.getPixelColour (x, y); break;
+        }
+        const float a = c.getFloatAlpha();
+        line[0] = c.getFloatRed() * a;
+        line[1] = c.getFloatGreen() * a;
+        line[2] = c.getFloatBlue() * a;
+        line[3] = a;
+    }
 }
 } // namespace
 
-juce::Image makeBoxFilteredCopy (const juce::Image& source, int width, int height, float coveredWidth, float coveredHeight)
+juce::Image makeBoxFilteredCopy (const juce::Image& source, int width, int height, float coveredWidth, float coveredHeight,
+                                 juce::Image::PixelFormat format)
 {
-    if (! source.isValid() || width <= 0 || height <= 0 || ! (coveredWidth > 0.0f) || ! (coveredHeight > 0.0f))
+    if (! source.isValid() || width <= 0 || height <= 0 || ! (coveredWidth > 0.0f) || ! (coveredHeight > 0.0f)
+        || (format != juce::Image::ARGB && format != juce::Image::RGB))
         return {};
 
     const int sw = source.getWidth(), sh = source.getHeight();
     const auto columns = makeTaps (sw, width, coveredWidth);
     const auto rows = makeTaps (sh, height, coveredHeight);
+    const size_t rowFloats = (size_t) width * 4;
 
     // Premultiplied channels, so that transparent pixels carry no colour into their neighbours.
-    std::vector<float> horizontal ((size_t) (width * sh * 4), 0.0f);
+    // Every sum adds its taps in index order, one channel at a time.
+    std::vector<float> horizontal (rowFloats * (size_t) sh, 0.0f);
     {
         const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
         std::vector<float> line ((size_t) sw * 4);
         for (int y = 0; y < sh; ++y)
         {
-            for (int x = 0; x < sw; ++x)
-            {
-                const auto c = src.getPixelColour (x, y);
-                const float a = c.getFloatAlpha();
-                line[(size_t) x * 4 + 0] = c.getFloatRed() * a;
-                line[(size_t) x * 4 + 1] = c.getFloatGreen() * a;
-                line[(size_t) x * 4 + 2] = c.getFloatBlue() * a;
-                line[(size_t) x * 4 + 3] = a;
-            }
-            float* out = horizontal.data() + (size_t) y * (size_t) width * 4;
+            readRow (src, y, line.data());
+            float* out = horizontal.data() + (size_t) y * rowFloats;
             for (int i = 0; i < width; ++i)
-                for (const auto& t : columns[(size_t) i])
+                for (int t = columns.first[(size_t) i]; t < columns.first[(size_t) i + 1]; ++t)
+                {
+                    const float* in = line.data() + (size_t) columns.index[(size_t) t] * 4;
+                    const float w = columns.weight[(size_t) t];
                     for (int ch = 0; ch < 4; ++ch)
-                        out[i * 4 + ch] += line[(size_t) t.index * 4 + (size_t) ch] * t.weight;
+                        out[i * 4 + ch] += in[ch] * w;
+                }
         }
     }
 
-    juce::Image result (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Image result (format, width, height, true, juce::SoftwareImageType());
     juce::Image::BitmapData dst (result, juce::Image::BitmapData::writeOnly);
+    std::vector<float> sum (rowFloats);
     for (int j = 0; j < height; ++j)
-        for (int i = 0; i < width; ++i)
+    {
+        std::fill (sum.begin(), sum.end(), 0.0f);
+        for (int t = rows.first[(size_t) j]; t < rows.first[(size_t) j + 1]; ++t)
         {
-            float sum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-            for (const auto& t : rows[(size_t) j])
-            {
-                const float* in = horizontal.data() + ((size_t) t.index * (size_t) width + (size_t) i) * 4;
-                for (int ch = 0; ch < 4; ++ch)
-                    sum[ch] += in[ch] * t.weight;
-            }
-            const float a = sum[3];
+            const float* in = horizontal.data() + (size_t) rows.index[(size_t) t] * rowFloats;
+            const float w = rows.weight[(size_t) t];
+            for (size_t k = 0; k < rowFloats; ++k)
+                sum[k] += in[k] * w;
+        }
+
+        auto* pixel = dst.getLinePointer (j);
+        for (int i = 0; i < width; ++i, pixel += dst.pixelStride)
+        {
+            const float* s = sum.data() + (size_t) i * 4;
+            const float a = s[3];
             if (a <= 0.0f)
                 continue;
-            dst.setPixelColour (i, j, juce::Colour::fromFloatRGBA (sum[0] / a, sum[1] / a, sum[2] / a, a));
+            const auto colour = juce::Colour::fromFloatRGBA (s[0] / a, s[1] / a, s[2] / a, a).getPixelARGB();
+            if (format == juce::Image::RGB)
+                reinterpret_cast<juce::PixelRGB*> (pixel)->set (colour);
+            else
+                reinterpret_cast<juce::PixelARGB*> (pixel)->set (colour);
         }
+    }
     return result;
 }

@@ -184,15 +184,15 @@ void TarnelPanel::drawBackgroundCache (juce::Graphics& g)
 
     if (! (backgroundCacheScale == s) || backgroundCache.getWidth() != w || backgroundCache.getHeight() != h)
     {
-        backgroundCache = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-        juce::Graphics cache (backgroundCache);
-
         // The texture stretched over the whole faceplate, averaged down to this scale's pixels
-        // once, so that each paint blits it instead of resampling the large picture.
-        if (const auto texture = makeBoxFilteredCopy (backgroundTexture, w, h, (float) getWidth() * s, (float) getHeight() * s);
-            texture.isValid())
-            cache.drawImageAt (texture, 0, 0);
+        // once, so that each paint copies it instead of resampling the large picture. The texture
+        // covers every pixel, so the cache needs no alpha channel and is copied rather than blended.
+        backgroundCache = makeBoxFilteredCopy (backgroundTexture, w, h, (float) getWidth() * s, (float) getHeight() * s,
+                                               juce::Image::RGB);
+        if (! backgroundCache.isValid())
+            backgroundCache = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
 
+        juce::Graphics cache (backgroundCache);
         cache.addTransform (juce::AffineTransform::scale (s));
 
         const auto& shadow = skin::getSharedKnobShadowImage (false);

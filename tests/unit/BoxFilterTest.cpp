@@ -66,11 +66,33 @@ TEST (BoxFilter, APartlyCoveredLastRowAveragesWhatItCovers)
     EXPECT_PIXEL (copy, 0, 1, juce::Colour (0xffa0a0a0), 1);
 }
 
+TEST (BoxFilter, AnOpaqueCopyWithoutAlphaHoldsTheSameColours)
+{
+    // A texture-like source of varied opaque pixels, reduced by an uneven ratio.
+    juce::Image source (juce::Image::RGB, 37, 23, true, juce::SoftwareImageType());
+    juce::Random random (7);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            source.setPixelAt (x, y, juce::Colour ((juce::uint8) random.nextInt (256), (juce::uint8) random.nextInt (256),
+                                                   (juce::uint8) random.nextInt (256)));
+
+    const auto withAlpha = makeBoxFilteredCopy (source, 15, 10, 14.6f, 9.3f);
+    const auto opaque = makeBoxFilteredCopy (source, 15, 10, 14.6f, 9.3f, juce::Image::RGB);
+    ASSERT_EQ (opaque.getFormat(), juce::Image::RGB);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 15; ++x)
+        {
+            ASSERT_EQ (withAlpha.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+            ASSERT_EQ (opaque.getPixelAt (x, y), withAlpha.getPixelAt (x, y)) << x << ", " << y;
+        }
+}
+
 TEST (BoxFilter, NothingToCopyGivesNoImage)
 {
     EXPECT_FALSE (makeBoxFilteredCopy ({}, 10, 10, 10.0f, 10.0f).isValid());
     juce::Image source (juce::Image::ARGB, 4, 4, true);
     EXPECT_FALSE (makeBoxFilteredCopy (source, 0, 10, 10.0f, 10.0f).isValid());
     EXPECT_FALSE (makeBoxFilteredCopy (source, 10, 10, 0.0f, 10.0f).isValid());
+    EXPECT_FALSE (makeBoxFilteredCopy (source, 10, 10, 10.0f, 10.0f, juce::Image::SingleChannel).isValid());
 }
 } // namespace
