@@ -48,24 +48,43 @@ Taps makeTaps (int sourceSize, int resultSize, float coveredSize)
     return taps;
 }
 
-// One source row as premultiplied float channels (r, g, b, a per pixel), with the values the
-// image's own colour accessors would give.
+// The framework's own float-to-byte step for colour channels, inlined.
+inline juce::uint8 toByte (float n) noexcept
+{
+    return n <= 0.0f ? 0 : (n >= 1.0f ? 255 : (juce::uint8) juce::roundToInt (n * 255.0f));
+}
+
+// One source row as premultiplied float channels (r, g, b, a per pixel), with exactly the values
+// the image's colour accessors (unpremultiplied bytes over 255) would give.
 void readRow (const juce::Image::BitmapData& src, int y, float* line)
 {
     const auto* pixel = src.getLinePointer (y);
-    for (int x = 0; x < src.width; ++x, pixel += src.pixelStride, line += 4)
+    const int width = src.width, stride = src.pixelStride;
+    const auto format = src.pixelFormat;
+
+    for (int x = 0; x < width; ++x, pixel += stride, line += 4)
     {
-        juce::Colour c;
-        switch (src.pixelFormat)
+        juce::uint8 r, g, b, alpha;
+        if (format == juce::Image::RGB)
         {
-            case juce::Image::RGB:  c = juce::Colour (*reinterpret_cast<const juce::PixelRGB*> (pixel)); break;
-            case juce::Image::ARGB: c = juce::Colour (reinterpret_cast<const juce::PixelARGB*> (pixel)->getUnpremultiplied()); break;
-            default:                c = src.getPixelColour (x, y); break;
+            const auto& p = *reinterpret_cast<const juce::PixelRGB*> (pixel);
+            r = p.getRed(), g = p.getGreen(), b = p.getBlue(), alpha = 255;
         }
-        const float a = c.getFloatAlpha();
-        line[0] = c.getFloatRed() * a;
-        line[1] = c.getFloatGreen() * a;
-        line[2] = c.getFloatBlue() * a;
+        else if (format == juce::Image::ARGB)
+        {
+            const auto p = reinterpret_cast<const juce::PixelARGB*> (pixel)->getUnpremultiplied();
+            r = p.getRed(), g = p.getGreen(), b = p.getBlue(), alpha = p.getAlpha();
+        }
+        else
+        {
+            const auto c = src.getPixelColour (x, y);
+            r = c.getRed(), g = c.getGreen(), b = c.getBlue(), alpha = c.getAlpha();
+        }
+
+        const float a = (float) alpha / 255.0f;
+        line[0] = ((float) r / 255.0f) * a;
+        line[1] = ((float) g / 255.0f) * a;
+        line[2] = ((float) b / 255.0f) * a;
         line[3] = a;
     }
 }
@@ -89,18 +108,28 @@ juce::Image makeBoxFilteredCopy (const juce::Image& source, int width, int heigh
     {
         const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
         std::vector<float> line ((size_t) sw * 4);
+        const float* row = line.data();
+        const int* firstColumn = columns.first.data();
+        const int* columnIndex = columns.index.data();
+        const float* columnWeight = columns.weight.data();
         for (int y = 0; y < sh; ++y)
         {
             readRow (src, y, line.data());
             float* out = horizontal.data() + (size_t) y * rowFloats;
-            for (int i = 0; i < width; ++i)
-                for (int t = columns.first[(size_t) i]; t < columns.first[(size_t) i + 1]; ++t)
+            for (int i = 0; i < width; ++i, out += 4)
+            {
+                float r = out[0], g = out[1], b = out[2], a = out[3];
+                for (int t = firstColumn[i], end = firstColumn[i + 1]; t < end; ++t)
                 {
-                    const float* in = line.data() + (size_t) columns.index[(size_t) t] * 4;
-                    const float w = columns.weight[(size_t) t];
-                    for (int ch = 0; ch < 4; ++ch)
-                        out[i * 4 + ch] += in[ch] * w;
+                    const float* in = row + (size_t) columnIndex[t] * 4;
+                    const float w = columnWeight[t];
+                    r += in[0] * w;
+                    g += in[1] * w;
+                    b += in[2] * w;
+                    a += in[3] * w;
                 }
+                out[0] = r, out[1] = g, out[2] = b, out[3] = a;
+            }
         }
     }
 
@@ -110,12 +139,13 @@ juce::Image makeBoxFilteredCopy (const juce::Image& source, int width, int heigh
     for (int j = 0; j < height; ++j)
     {
         std::fill (sum.begin(), sum.end(), 0.0f);
+        float* __restrict total = sum.data();
         for (int t = rows.first[(size_t) j]; t < rows.first[(size_t) j + 1]; ++t)
         {
-            const float* in = horizontal.data() + (size_t) rows.index[(size_t) t] * rowFloats;
+            const float* __restrict in = horizontal.data() + (size_t) rows.index[(size_t) t] * rowFloats;
             const float w = rows.weight[(size_t) t];
             for (size_t k = 0; k < rowFloats; ++k)
-                sum[k] += in[k] * w;
+                total[k] += in[k] * w;
         }
 
         auto* pixel = dst.getLinePointer (j);
@@ -125,7 +155,8 @@ juce::Image makeBoxFilteredCopy (const juce::Image& source, int width, int heigh
             const float a = s[3];
             if (a <= 0.0f)
                 continue;
-            const auto colour = juce::Colour::fromFloatRGBA (s[0] / a, s[1] / a, s[2] / a, a).getPixelARGB();
+            juce::PixelARGB colour (toByte (a), toByte (s[0] / a), toByte (s[1] / a), toByte (s[2] / a));
+            colour.premultiply();
             if (format == juce::Image::RGB)
                 reinterpret_cast<juce::PixelRGB*> (pixel)->set (colour);
             else
