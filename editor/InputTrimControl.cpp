@@ -96,6 +96,20 @@ void InputTrimControl::paint (juce::Graphics& g)
     g.drawText (valueText (v), juce::Rectangle<float> (318.0f, 423.0f, 19.0f, 9.0f), juce::Justification::centred, true);
 }
 
+bool InputTrimControl::keyPressed (const juce::KeyPress& key)
+{
+    // The slider steps on an arrow key without telling its listeners, so the attachment would
+    // send the host no gesture and the change would join the previous gesture's undo step.
+    const bool step = ! key.getModifiers().isAnyModifierKeyDown()
+                      && (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey
+                          || key == juce::KeyPress::leftKey || key == juce::KeyPress::rightKey);
+    if (! step)
+        return juce::Slider::keyPressed (key);
+
+    const ScopedDragNotification gesture (*this);
+    return juce::Slider::keyPressed (key);
+}
+
 void InputTrimControl::startedDragging()
 {
     presetState.recordPendingChanges();

@@ -26,6 +26,7 @@ public:
     ~InputTrimControl() override;
 
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Where the component stands on the faceplate; paint draws in faceplate coordinates.
     static constexpr float originX = 316.0f, originY = 349.0f;

@@ -125,6 +125,15 @@ Action altClickTrim()
     return [] (EditorHarness& h) { h.click (onTrim (11.0f, 30.0f), Mods (Mods::altModifier)); };
 }
 
+Action arrowOnTrim (int keyCode)
+{
+    return [keyCode] (EditorHarness& h)
+    {
+        h.access().inputTrim()->grabKeyboardFocus();
+        h.key (keyCode);
+    };
+}
+
 Action doubleClickTrim()
 {
     return [] (EditorHarness& h) { h.doubleClick (onTrim (11.0f, 30.0f)); };
@@ -209,6 +218,15 @@ std::vector<Sequence> sequences()
             gesture ("double-click", doubleClickTrim(), "inGain", trimValue (0.0f), 3, trimTolerance) } },
         // A notch moves the slider 0.15 of its length per unit of wheel, at least one 0.1 dB step:
         // 0.2 x 0.15 x 36 dB = 1.08 dB, snapped to 0.1 dB.
+        { "TwoArrowKeysOnTheTrim",
+          { { "inGain", trimValue (0.0f) } },
+          { gesture ("up", arrowOnTrim (juce::KeyPress::upKey), "inGain", trimValue (0.1f), 1, trimTolerance),
+            gesture ("down", arrowOnTrim (juce::KeyPress::downKey), "inGain", trimValue (0.0f), 1, trimTolerance) } },
+        { "TrimDragThenAnArrowKey",
+          { { "inGain", trimValue (-9.5f) } },
+          { gesture ("trim drag", dragTrimUp(), "inGain", trimValue (-9.5f + trimDragDb), 1, trimTolerance),
+            gesture ("up", arrowOnTrim (juce::KeyPress::upKey), "inGain", trimValue (-9.5f + trimDragDb + 0.1f), 1,
+                     trimTolerance) } },
         { "TwoWheelNotchesOnTheTrim",
           { { "inGain", trimValue (0.0f) } },
           { gesture ("wheel", wheelOnTrim(), "inGain", trimValue (1.1f), 1, trimTolerance),
