@@ -335,7 +335,9 @@ std::uint64_t TarnelPanel::getStateHash() const
     fold (h, (std::uint64_t) readoutParameterId.hashCode64());
     fold (h, processor.duckReductionDb.load() > 0.1f ? 1u : 0u);
 
-    const bool savedTiming = (int) rawValue (ParameterIds::grooveDuration) <= 0;
+    // Choice 0 is "Saved timing"; a value that is not a number counts as that first choice, as
+    // everywhere the faceplate reads a choice, and is never cast to an integer.
+    const bool savedTiming = ! (rawValue (ParameterIds::grooveDuration) >= 1.0f);
     juce::String durationText;
     if (auto* shown = processor.getPresetState().getParameter (savedTiming ? ParameterIds::side : ParameterIds::grooveDuration))
         durationText = shown->getCurrentValueAsText();
