@@ -39,9 +39,11 @@ const Region regions[] = {
     { "duck", { 350, 274, 68, 66 } },
     { "attack", { 389, 274, 68, 66 } },
     { "release", { 428, 274, 67, 66 } },
+    { "ghost section", { 14, 365, 92, 39 } },
     { "rotation", { 12, 399, 96, 36 } },
     { "memory", { 110, 366, 64, 68 } },
     { "ghost dB", { 160, 361, 82, 72 } },
+    { "ladder", { 285, 369, 24, 49 } },
     { "air", { 231, 374, 52, 60 } },
     { "input meter", { 336, 357, 33, 78 } },
     { "output meter", { 447, 357, 33, 78 } },
@@ -73,9 +75,11 @@ struct EditorPaintOnScreen : HostFixture
         pump (400);
     }
 
-    // Audio running, as in a session: the output display and the meters show it.
+    // Audio running through a session's setting, as a user sees it: the output display, the
+    // meters and (with some air) the band ladder show it.
     void play()
     {
+        host.setNormalised (param ("air"), 0.5f);
         ASSERT_TRUE (host.prepare (48000.0, 512));
         juce::Random random (7);
         juce::AudioBuffer<float> buffer (2, 512);
