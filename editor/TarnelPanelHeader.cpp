@@ -217,10 +217,13 @@ void TarnelPanel::drawDisplay (juce::Graphics& g)
 
     g.setFont (juce_compat::makeFont (knobLook.monoRegular, 7.0f));
     g.setColour (labelColour);
+    // A host may tell the processor a rate long before it prepares it (the VST3 wrapper starts at
+    // 44.1 kHz): the scale shows the rate the engine actually runs at, and 0 until it runs.
+    const double preparedRate = processor.isPrepared() ? processor.getSampleRate() : 0.0;
     for (int k = 0; k < 4; ++k)
     {
         const float x = 20.0f + 455.0f * (float) k / 3.0f;
-        const auto label = header_readings::timeScaleLabel (k, processor.getSampleRate());
+        const auto label = header_readings::timeScaleLabel (k, preparedRate);
         if (k == 0)
             g.drawText (label, juce::Rectangle<float> (x, 127.0f, 64.0f, 12.0f), J::centredLeft, true);
         else if (k < 3)

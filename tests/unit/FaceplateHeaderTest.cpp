@@ -272,14 +272,20 @@ TEST_F (FaceplateHeader, TimeScaleLabelsFollowThePreparedRate)
     struct Case
     {
         double rate;
+        bool prepared;
         const char* labels[4];
     };
-    for (const auto& c : { Case { 0.0, { "-512 ms", "-341", "-171", "NOW" } }, Case { 44100.0, { "-511 ms", "-341", "-170", "NOW" } },
-                           Case { 48000.0, { "-512 ms", "-341", "-171", "NOW" } } })
+    // A rate the host has announced but not yet prepared counts as none.
+    for (const auto& c : { Case { 0.0, false, { "-512 ms", "-341", "-171", "NOW" } },
+                           Case { 44100.0, false, { "-512 ms", "-341", "-171", "NOW" } },
+                           Case { 44100.0, true, { "-511 ms", "-341", "-170", "NOW" } },
+                           Case { 48000.0, true, { "-512 ms", "-341", "-171", "NOW" } } })
     {
-        SCOPED_TRACE (c.rate);
-        if (c.rate > 0.0)
+        SCOPED_TRACE (juce::String (c.rate) + (c.prepared ? " prepared" : " announced"));
+        if (c.prepared)
             prepare (c.rate);
+        else if (c.rate > 0.0)
+            processor.setRateAndBufferSizeDetails (c.rate, 512);
         paintTop (panel);
         const auto bare = paintWithout (&TarnelPanel::labelColour);
         const auto shown = paintTop (panel);
