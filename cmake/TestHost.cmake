@@ -23,6 +23,10 @@ target_link_libraries(TarnelHostLib
         # RawVst3Plugin opens the module itself.
         ${CMAKE_DL_LIBS})
 
+# Its juce_gui_extra carries a mend of the embedding component that shows the plug-in's window.
+set_property(TARGET TarnelHostLib PROPERTY TARNEL_MENDED_XEMBED ON)
+include(${CMAKE_CURRENT_LIST_DIR}/JuceHostXEmbed.cmake)
+
 add_library(TarnelHost INTERFACE)
 target_link_libraries(TarnelHost INTERFACE TarnelHostLib)
 target_include_directories(TarnelHost INTERFACE $<TARGET_PROPERTY:TarnelHostLib,INCLUDE_DIRECTORIES>)
