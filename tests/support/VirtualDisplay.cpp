@@ -2,10 +2,24 @@
 
 #include <X11/Xlib.h>
 
+namespace
+{
+// When the last client of an earlier run has just left, the server is resetting: it drops a
+// connection made then and starts afresh, without the atoms. JUCE opens its own connection a
+// second time in that case and reaches the fresh server, so the atoms must be made there too.
+Display* openDisplay()
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (auto* display = XOpenDisplay (nullptr))
+            return display;
+    return nullptr;
+}
+} // namespace
+
 void prepareVirtualDisplay()
 {
     // Kept open for the whole run: the server forgets its atoms when its last client leaves.
-    static Display* display = XOpenDisplay (nullptr);
+    static Display* display = openDisplay();
     if (display == nullptr)
         return;
 
