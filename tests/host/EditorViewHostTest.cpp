@@ -18,10 +18,8 @@ struct EditorViewOnScreen : HostFixture
 
     void TearDown() override
     {
-        // JUCE 7.0.5's host-side X11 embedding answers a resize of the plug-in's window with an
-        // asynchronous callback holding a raw pointer to itself: let every pending one run before
-        // the view (and the embedding with it) is deleted.
-        pump (100);
+        // Deleted right after its last resize, while the embedding's resize message may still be
+        // queued: the test host's embedding must not run it on itself once it is gone.
         view.reset();
         pump (20);
     }
