@@ -3,6 +3,7 @@
 #include "editor/TarnelEditor.h"
 #include "engine/TarnelProcessor.h"
 #include "support/HostRecorder.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -100,10 +101,50 @@ struct EditorHarness
 
     void openWindow()
     {
+        parkPointer();
         editor->addToDesktop (0);
         editor->setVisible (true);
         editor->toFront (true);
         pump (20);
+        deliverWindowEvents();
+    }
+
+    // The system pointer stays wherever the last test on the display left it, and JUCE asks its
+    // live position whether the mouse is over a component: it goes to a corner the window does
+    // not cover, so that only the events a test sends point at anything.
+    void parkPointer()
+    {
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        const juce::Point<int> corner (screen.getRight() - 1, screen.getBottom() - 1);
+        if (! screen.isEmpty() && ! editor->getScreenBounds().contains (corner))
+            juce::Desktop::setMousePosition (corner);
+    }
+
+    // Has JUCE handle every event the display has sent the window so far (its exposure and
+    // focus, the pointer's crossings), waiting for the answer to a notice sent after them; left
+    // alone, they may wait in the connection's queue until some later event wakes it, and land
+    // in the middle of what a test counts.
+    void deliverWindowEvents()
+    {
+        struct Arrival : juce::ComponentListener
+        {
+            bool arrived = false;
+            void componentBroughtToFront (juce::Component&) override { arrived = true; }
+        } arrival;
+
+        editor->addComponentListener (&arrival);
+        const auto window = (unsigned long) (juce::pointer_sized_uint) peer().getNativeHandle();
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        // A notice taken into the queue by one of JUCE's own requests waits like the others: a
+        // fresh one now and then wakes the connection again.
+        for (int k = 0; ! arrival.arrived && juce::Time::getMillisecondCounter() < deadline; ++k)
+        {
+            if (k % 10 == 0 && ! sendStackingNotice (window))
+                break;
+            pump (5);
+        }
+        editor->removeComponentListener (&arrival);
+        EXPECT_TRUE (arrival.arrived) << "the window's events were not delivered";
     }
 
     // The window open, the refresh stopped (tests tick by hand), the undo history and the host's
@@ -188,6 +229,8 @@ struct EditorHarness
     {
         juce::Desktop::setMousePosition (editor->localPointToGlobal (toPeer (design)).roundToInt());
         pump (20);
+        // The crossing and motion of the pointer's jump are handled now, not at some later tick.
+        deliverWindowEvents();
         moveTo (design);
     }
 
