@@ -16,6 +16,31 @@ Display* display()
     return d;
 }
 
+// Other programs on the display open and close windows while a test walks the tree: a window
+// listed by one request may be gone by the next, and the default handler of the error that
+// answers would end the process. While one of these is alive, a vanished window on this
+// connection is only a window that no longer exists; any other error goes where it went before.
+class VanishedWindowsAllowed
+{
+public:
+    VanishedWindowsAllowed() { previous = XSetErrorHandler (&handle); }
+    ~VanishedWindowsAllowed()
+    {
+        XSync (display(), False);
+        XSetErrorHandler (previous);
+    }
+
+private:
+    static inline XErrorHandler previous = nullptr;
+
+    static int handle (Display* d, XErrorEvent* error)
+    {
+        if (d == display() && (error->error_code == BadWindow || error->error_code == BadDrawable))
+            return 0;
+        return previous != nullptr ? previous (d, error) : 0;
+    }
+};
+
 void collect (Display* d, Window w, std::vector<unsigned long>& out)
 {
     Window root = 0, parent = 0, *children = nullptr;
@@ -68,6 +93,7 @@ std::vector<unsigned long> allWindows()
     std::vector<unsigned long> out;
     if (auto* d = display())
     {
+        const VanishedWindowsAllowed allowed;
         XSync (d, False);
         collect (d, DefaultRootWindow (d), out);
     }
@@ -79,6 +105,7 @@ std::vector<unsigned long> windowsBelow (unsigned long window)
     std::vector<unsigned long> out;
     if (auto* d = display(); d != nullptr && window != 0)
     {
+        const VanishedWindowsAllowed allowed;
         XSync (d, False);
         collect (d, (Window) window, out);
     }
@@ -99,6 +126,8 @@ std::vector<unsigned long> drawableWindows()
     if (auto* d = display())
         for (auto w : allWindows())
         {
+            // A window closed since the walk is not drawable now.
+            const VanishedWindowsAllowed allowed;
             XWindowAttributes attributes {};
             if (XGetWindowAttributes (d, (Window) w, &attributes) != 0 && attributes.c_class == InputOutput)
                 out.push_back (w);
