@@ -139,17 +139,20 @@ float TarnelPanel::rawValue (const char* parameterId) const
     return 0.0f;
 }
 
-bool TarnelPanel::isAreaDirty (juce::Graphics& g, juce::Rectangle<float> area)
+juce::Rectangle<int> TarnelPanel::getGrownArea (juce::Rectangle<float> area) noexcept
 {
     const int left = (int) std::floor (area.getX()), top = (int) std::floor (area.getY());
     const int right = (int) std::ceil (area.getRight()), bottom = (int) std::ceil (area.getBottom());
-    const juce::Rectangle<int> grown (left - 2, top - 2, juce::jmax (0, right - left + 4), juce::jmax (0, bottom - top + 4));
+    return { left - 2, top - 2, juce::jmax (0, right - left + 4), juce::jmax (0, bottom - top + 4) };
+}
 
+bool TarnelPanel::isAreaDirty (juce::Graphics& g, juce::Rectangle<float> area)
+{
     // Under a scaling transform JUCE's clipRegionIntersects only compares with the bounds of the
     // whole clip, which for the refresh timer's seven rectangles is most of the faceplate.
     // Reducing a copy of the clip to the rectangle answers for the clip region itself.
     juce::Graphics::ScopedSaveState state (g);
-    return g.reduceClipRegion (grown);
+    return g.reduceClipRegion (getGrownArea (area));
 }
 
 bool TarnelPanel::isChildPressed (const juce::String& title) const
@@ -219,10 +222,25 @@ void TarnelPanel::paint (juce::Graphics& g)
     deltaOn = rawValue (ParameterIds::delta) > 0.5f;
     airValue = rawValue (ParameterIds::air);
 
-    // A region that holds a control draws in its own state at full opacity, maybe moved first.
-    const auto control = [&g] (juce::Point<float> translation, auto&& draw)
+    // Each painter draws only inside its area grown as for the dirty test, so it runs with the
+    // clip narrowed to that: the same pixels, but every shape is then clipped against one or two
+    // rectangles rather than all of the refresh timer's seven.
+    const auto region = [&g] (juce::Rectangle<float> area, auto&& draw)
     {
         juce::Graphics::ScopedSaveState state (g);
+        if (g.reduceClipRegion (getGrownArea (area)))
+            draw();
+    };
+
+    // A region that holds a control draws in its own state at full opacity, maybe moved first.
+    // Those that draw past their areas, or whose turned pictures JUCE would resample span by
+    // span from other starts under a narrower clip, keep the whole clip.
+    const auto control = [&g] (juce::Rectangle<float> area, juce::Point<float> translation, auto&& draw,
+                               bool narrowClip = true)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        if (! (narrowClip ? g.reduceClipRegion (getGrownArea (area)) : isAreaDirty (g, area)))
+            return;
         g.setOpacity (1.0f);
         if (! translation.isOrigin())
             g.addTransform (juce::AffineTransform::translation (translation));
@@ -236,84 +254,62 @@ void TarnelPanel::paint (juce::Graphics& g)
         // The texture comes with the knob bodies, from the background cache.
         drawBackgroundCache (g);
 
-        if (isAreaDirty (g, { 0.0f, 0.0f, 495.0f, 46.0f }))
-            drawHeader (g);
-        if (isAreaDirty (g, { 8.0f, 46.0f, 479.0f, 114.0f }))
-            drawDisplay (g);
-        if (isAreaDirty (g, { 0.0f, 165.0f, 495.0f, 24.0f }))
-            drawSectionTitles (g);
-        if (isAreaDirty (g, { 0.0f, 336.0f, 495.0f, 28.0f }))
-            drawGhostDivider (g);
-        if (isAreaDirty (g, { 304.0f, 348.0f, 8.0f, 88.0f }))
-            drawRightDivider (g);
-        if (isAreaDirty (g, { 243.0f, 370.0f, 8.0f, 54.0f }))
-            drawMiddleDivider (g);
-        if (isAreaDirty (g, { 190.0f, 432.0f, 115.0f, 25.0f }))
-            drawFooter (g);
+        region ({ 0.0f, 0.0f, 495.0f, 46.0f }, [&] { drawHeader (g); });
+        region ({ 8.0f, 46.0f, 479.0f, 114.0f }, [&] { drawDisplay (g); });
+        region ({ 0.0f, 165.0f, 495.0f, 24.0f }, [&] { drawSectionTitles (g); });
+        region ({ 0.0f, 336.0f, 495.0f, 28.0f }, [&] { drawGhostDivider (g); });
+        region ({ 304.0f, 348.0f, 8.0f, 88.0f }, [&] { drawRightDivider (g); });
+        region ({ 243.0f, 370.0f, 8.0f, 54.0f }, [&] { drawMiddleDivider (g); });
+        region ({ 190.0f, 432.0f, 115.0f, 25.0f }, [&] { drawFooter (g); });
     }
 
-    if (isAreaDirty (g, { 4.0f, 168.0f, 156.0f, 144.0f }))
-        control (none, [&] { drawDriveKnob (g); });
+    control ({ 4.0f, 168.0f, 156.0f, 144.0f }, none, [&] { drawDriveKnob (g); });
 
     juce::String text;
-    if (isAreaDirty (g, { 140.0f, 262.0f, 77.0f, 72.0f }))
-        control (none, [&] { drawKnob (g, { 157, 279, 43, 43 }, text = "100", 1.0f, "MIX", false); });
-    if (isAreaDirty (g, { 128.0f, 163.0f, 77.0f, 72.0f }))
-        control (none, [&] { drawKnob (g, { 145, 180, 43, 43 }, text = "+0.10", 0.55f, "BIAS", false); });
-    if (isAreaDirty (g, { 179.0f, 183.0f, 77.0f, 72.0f }))
-        control (none, [&] { drawKnob (g, { 196, 200, 43, 43 }, text = "0.00", 0.5f, "TONE", false); });
-    if (isAreaDirty (g, { 180.0f, 241.0f, 97.0f, 72.0f }))
-        control (none, [&] { drawKnob (g, { 207, 258, 43, 43 }, text = "+0.40", 0.7f, "CHARACTER", false); });
-    if (isAreaDirty (g, { 4.0f, 298.0f, 156.0f, 36.0f }))
-        control (none, [&] { drawShapeSlider (g); });
-    if (isAreaDirty (g, { 146.0f, 246.0f, 49.0f, 30.0f }))
-        control (none, [&] { drawDeltaSwitch (g); });
+    control ({ 140.0f, 262.0f, 77.0f, 72.0f }, none,
+             [&] { drawKnob (g, { 157, 279, 43, 43 }, text = "100", 1.0f, "MIX", false); });
+    control ({ 128.0f, 163.0f, 77.0f, 72.0f }, none,
+             [&] { drawKnob (g, { 145, 180, 43, 43 }, text = "+0.10", 0.55f, "BIAS", false); });
+    control ({ 179.0f, 183.0f, 77.0f, 72.0f }, none,
+             [&] { drawKnob (g, { 196, 200, 43, 43 }, text = "0.00", 0.5f, "TONE", false); });
+    control ({ 180.0f, 241.0f, 97.0f, 72.0f }, none,
+             [&] { drawKnob (g, { 207, 258, 43, 43 }, text = "+0.40", 0.7f, "CHARACTER", false); });
+    control ({ 4.0f, 298.0f, 156.0f, 36.0f }, none, [&] { drawShapeSlider (g); });
+    control ({ 146.0f, 246.0f, 49.0f, 30.0f }, none, [&] { drawDeltaSwitch (g); });
 
     // The platter first, then the ring around it, over one rectangle.
-    if (isAreaDirty (g, { 268.0f, 178.0f, 186.0f, 136.0f }))
-        control (none, [&] { drawRecord (g); });
-    if (isAreaDirty (g, { 268.0f, 178.0f, 186.0f, 136.0f }))
-        control (none, [&] { drawDurationRing (g); });
+    control ({ 268.0f, 178.0f, 186.0f, 136.0f }, none, [&] { drawRecord (g); }, false);
+    control ({ 268.0f, 178.0f, 186.0f, 136.0f }, none, [&] { drawDurationRing (g); }, false);
 
-    if (isAreaDirty (g, { 392.0f, 157.0f, 79.0f, 72.0f }))
-        control ({ -0.5f, 0.0f }, [&] { drawKnob (g, { 410, 174, 43, 43 }, text = "146", 0.0f, "RADIUS", false); });
-    if (isAreaDirty (g, { 420.0f, 205.0f, 77.0f, 77.0f }))
-        control ({ 0.0f, -3.0f }, [&] { drawKnob (g, { 437, 228, 43, 43 }, text = "25", 0.25f, "DAMPING", false); });
-    if (isAreaDirty (g, { 274.0f, 300.0f, 96.0f, 38.0f }))
-        control (none, [&] { drawSidechainSwitch (g); });
-    if (isAreaDirty (g, { 350.0f, 274.0f, 68.0f, 66.0f }))
-        control (none, [&] { drawDuckKnob (g, 0); });
-    if (isAreaDirty (g, { 389.0f, 274.0f, 68.0f, 66.0f }))
-        control (none, [&] { drawDuckKnob (g, 1); });
-    if (isAreaDirty (g, { 428.0f, 274.0f, 67.0f, 66.0f }))
-        control (none, [&] { drawDuckKnob (g, 2); });
+    control ({ 392.0f, 157.0f, 79.0f, 72.0f }, { -0.5f, 0.0f },
+             [&] { drawKnob (g, { 410, 174, 43, 43 }, text = "146", 0.0f, "RADIUS", false); });
+    control ({ 420.0f, 205.0f, 77.0f, 77.0f }, { 0.0f, -3.0f },
+             [&] { drawKnob (g, { 437, 228, 43, 43 }, text = "25", 0.25f, "DAMPING", false); });
+    control ({ 274.0f, 300.0f, 96.0f, 38.0f }, none, [&] { drawSidechainSwitch (g); });
+    control ({ 350.0f, 274.0f, 68.0f, 66.0f }, none, [&] { drawDuckKnob (g, 0); });
+    control ({ 389.0f, 274.0f, 68.0f, 66.0f }, none, [&] { drawDuckKnob (g, 1); });
+    control ({ 428.0f, 274.0f, 67.0f, 66.0f }, none, [&] { drawDuckKnob (g, 2); });
 
     {
         juce::Graphics::ScopedSaveState lowerRowState (g);
         g.addTransform (juce::AffineTransform::translation (0.0f, lowerRowShift));
 
-        if (isAreaDirty (g, { 14.0f, 371.0f, 92.0f, 39.0f }))
-            drawGhostSection (g);
-        if (isAreaDirty (g, { 12.0f, 405.0f, 96.0f, 36.0f }))
-            control (none, [&] { drawGhostTime (g); });
-        if (isAreaDirty (g, { 110.0f, 372.0f, 64.0f, 68.0f }))
-            control (none, [&] { drawMemoryFader (g); });
-        if (isAreaDirty (g, { 160.0f, 367.0f, 82.0f, 72.0f }))
-            control ({ -5.0f, 0.0f }, [&] { drawKnob (g, { 182, 384, 43, 43 }, text = "-30", 0.5f, "GHOST dB", false); });
-        if (isAreaDirty (g, { 285.0f, 375.0f, 24.0f, 49.0f }))
-            drawLedLadder (g);
-        if (isAreaDirty (g, { 231.0f, 380.0f, 52.0f, 60.0f }))
-            control ({ -24.0f, 0.0f }, [&]
-                     {
-                         text = juce::String ((int) std::nearbyint (100.0f * airValue));
-                         drawKnob (g, { 260, 384, 43, 43 }, text, airValue, "AIR %", false);
-                     });
-        if (isAreaDirty (g, { 336.0f, 363.0f, 33.0f, 78.0f }))
-            control (none, [&] { drawMeterRegion (g, true); });
-        if (isAreaDirty (g, { 447.0f, 363.0f, 33.0f, 78.0f }))
-            control (none, [&] { drawMeterRegion (g, false); });
-        if (isAreaDirty (g, { 372.0f, 367.0f, 77.0f, 72.0f }))
-            control (none, [&] { drawKnob (g, { 389, 384, 43, 43 }, text = "0.0", 0.5f, "GAIN dB", true); });
+        region ({ 14.0f, 371.0f, 92.0f, 39.0f }, [&] { drawGhostSection (g); });
+        control ({ 12.0f, 405.0f, 96.0f, 36.0f }, none, [&] { drawGhostTime (g); });
+        control ({ 110.0f, 372.0f, 64.0f, 68.0f }, none, [&] { drawMemoryFader (g); });
+        control ({ 160.0f, 367.0f, 82.0f, 72.0f }, { -5.0f, 0.0f },
+                 [&] { drawKnob (g, { 182, 384, 43, 43 }, text = "-30", 0.5f, "GHOST dB", false); });
+        region ({ 285.0f, 375.0f, 24.0f, 49.0f }, [&] { drawLedLadder (g); });
+        control ({ 231.0f, 380.0f, 52.0f, 60.0f }, { -24.0f, 0.0f }, [&]
+                 {
+                     text = juce::String ((int) std::nearbyint (100.0f * airValue));
+                     drawKnob (g, { 260, 384, 43, 43 }, text, airValue, "AIR %", false);
+                 });
+        // The meters' scales and captions reach past their areas; the meters narrow their own clips.
+        control ({ 336.0f, 363.0f, 33.0f, 78.0f }, none, [&] { drawMeterRegion (g, true); }, false);
+        control ({ 447.0f, 363.0f, 33.0f, 78.0f }, none, [&] { drawMeterRegion (g, false); }, false);
+        control ({ 372.0f, 367.0f, 77.0f, 72.0f }, none,
+                 [&] { drawKnob (g, { 389, 384, 43, 43 }, text = "0.0", 0.5f, "GAIN dB", true); });
     }
 }
 

@@ -82,6 +82,8 @@ public:
     // True when `area`, in the current coordinates of g, grown to whole units and by 2 more on
     // every side, meets the clip.
     static bool isAreaDirty (juce::Graphics& g, juce::Rectangle<float> area);
+    // That grown rectangle: also the clip each region's painter runs under.
+    static juce::Rectangle<int> getGrownArea (juce::Rectangle<float> area) noexcept;
 
     // Whether the mouse button is down on the first child titled `title`.
     bool isChildPressed (const juce::String& title) const;

@@ -155,7 +155,7 @@ TEST_P (FaceplatePaint, OnlyTheGrooveTitleIsLit)
     EXPECT_GT (countPixels (image, s, saturate, [] (juce::Colour c) { return probes::near (c, juce::Colour (0xff6c7578), 16); }), 8 * s * s);
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, FaceplatePaint, ::testing::Values (1.0f, 2.0f));
+INSTANTIATE_TEST_SUITE_P (Scales, FaceplatePaint, ::testing::Values (1.0f, 2.0f, 2.4f));
 
 TEST (FaceplatePaintSwitches, TheSidechainSwitchLightsIntOrExt)
 {
