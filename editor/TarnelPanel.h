@@ -193,6 +193,8 @@ public:
     void drawDisplayFrame (juce::Graphics& g, juce::Rectangle<float> area);
     void drawTick (juce::Graphics& g, float x, float height, juce::Colour colour);
     void drawSaturationCurve (juce::Graphics& g, const SaturationCurveInputs& inputs);
+    // The curve through the sketch's points for these inputs, in design coordinates.
+    static juce::Path makeSaturationCurve (const SaturationCurveInputs& inputs);
     void drawHeaderPlate (juce::Graphics& g);
     void drawDarkSection (juce::Graphics& g, juce::Rectangle<float> area);
     void drawRecessShadow (juce::Graphics& g, juce::Rectangle<float> area, float corner, float depth);
@@ -267,6 +269,17 @@ public:
     CachedLayer outputMeterLayer;
     CachedLayer durationTrackLayer;
     CachedLayer durationLabelLayer;
+
+    // The header curve's stroked outlines, one a pass, as JUCE's strokePath makes them at the
+    // physical pixel scale; made again only when an input or the scale changes.
+    struct CurveOutlines
+    {
+        std::array<std::uint32_t, 10> inputBits {};
+        float scale = 0.0f;
+        bool valid = false;
+        std::array<juce::Path, 4> passes;
+    };
+    CurveOutlines curveOutlines;
 
     // Text outlines by text, box and height; emptied when it grows past textPathCacheLimit entries.
     static constexpr size_t textPathCacheLimit = 256;

@@ -4,6 +4,7 @@
 #include "engine/TarnelProcessor.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -37,6 +38,20 @@ void drawSegment (juce::Graphics& g, float x1, float y1, float x2, float y2, flo
 }
 
 float unitClamp (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
+
+std::uint32_t bitsOf (float v) noexcept
+{
+    std::uint32_t b = 0;
+    std::memcpy (&b, &v, sizeof (b));
+    return b;
+}
+
+// The inputs as bits, so that a NaN or a signed zero is told apart like any other value.
+std::array<std::uint32_t, 10> curveInputBits (const TarnelPanel::SaturationCurveInputs& in) noexcept
+{
+    return { bitsOf (in.drive), bitsOf (in.shape),    bitsOf (in.bias),   bitsOf (in.tone), bitsOf (in.air),
+             bitsOf (in.character), bitsOf (in.position), bitsOf (in.cutter), bitsOf (in.mix), in.bypassed ? 1u : 0u };
+}
 } // namespace
 
 //==================================================================================================
@@ -151,6 +166,49 @@ void TarnelPanel::drawHeaderPlate (juce::Graphics& g)
 
 void TarnelPanel::drawSaturationCurve (juce::Graphics& g, const SaturationCurveInputs& in)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bits = curveInputBits (in);
+    if (! curveOutlines.valid || curveOutlines.inputBits != bits || ! (curveOutlines.scale == scale))
+    {
+        const auto curve = makeSaturationCurve (in);
+        const float widths[] = { 6.0f, 3.0f, 1.35f, 0.6f };
+        for (size_t i = 0; i < curveOutlines.passes.size(); ++i)
+        {
+            curveOutlines.passes[i].clear();
+            roundedStroke (widths[i]).createStrokedPath (curveOutlines.passes[i], curve, {}, scale);
+        }
+        curveOutlines.inputBits = bits;
+        curveOutlines.scale = scale;
+        curveOutlines.valid = true;
+    }
+
+    const double d = unitClamp (in.drive / 48.0f);
+    const double m = unitClamp (in.mix);
+    const double c = juce::jlimit (-1.0f, 1.0f, in.character);
+    const float intensity = in.bypassed ? 0.1f : (float) ((0.45 + 0.55 * m) * (0.72 + 0.2 * d));
+    const float leftLevel = juce::jlimit (0.4f, 1.0f, 0.76f - 0.15f * in.tone);
+    const float rightLevel = juce::jlimit (0.4f, 1.0f, 0.76f + 0.15f * in.tone + 0.09f * in.air + 0.05f * (float) c);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (juce::Rectangle<int> (20, 72, 455, 55));
+
+    // Filling the outlines is what strokePath does after making them.
+    const juce::Colour glow (0xff94cded);
+    const float alphas[] = { 0.045f, 0.085f, 0.21f };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        g.setColour (glow.withAlpha (alphas[i] * intensity));
+        g.fillPath (curveOutlines.passes[i]);
+    }
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdaf2ff).withAlpha (leftLevel * intensity), curveLeft, curveBaseline,
+                                             juce::Colour (0xffecf8ff).withAlpha (rightLevel * intensity),
+                                             curveLeft + curveWidth, curveBaseline, false));
+    g.fillPath (curveOutlines.passes[3]);
+}
+
+juce::Path TarnelPanel::makeSaturationCurve (const SaturationCurveInputs& in)
+{
     // A sketch of what the settings do to a test tone, not a measurement: a burst under a
     // sine envelope, squashed by drive and shape, leant by bias and tone, roughened by air.
     const double d = unitClamp (in.drive / 48.0f);
@@ -195,25 +253,7 @@ void TarnelPanel::drawSaturationCurve (juce::Graphics& g, const SaturationCurveI
             curve.lineTo (point);
     }
 
-    const float intensity = in.bypassed ? 0.1f : (float) ((0.45 + 0.55 * m) * (0.72 + 0.2 * d));
-    const float leftLevel = juce::jlimit (0.4f, 1.0f, 0.76f - 0.15f * in.tone);
-    const float rightLevel = juce::jlimit (0.4f, 1.0f, 0.76f + 0.15f * in.tone + 0.09f * in.air + 0.05f * (float) c);
-
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (juce::Rectangle<int> (20, 72, 455, 55));
-
-    const juce::Colour glow (0xff94cded);
-    const float passes[][2] = { { 6.0f, 0.045f }, { 3.0f, 0.085f }, { 1.35f, 0.21f } };
-    for (const auto& pass : passes)
-    {
-        g.setColour (glow.withAlpha (pass[1] * intensity));
-        g.strokePath (curve, roundedStroke (pass[0]));
-    }
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffdaf2ff).withAlpha (leftLevel * intensity), curveLeft, curveBaseline,
-                                             juce::Colour (0xffecf8ff).withAlpha (rightLevel * intensity),
-                                             curveLeft + curveWidth, curveBaseline, false));
-    g.strokePath (curve, roundedStroke (0.6f));
+    return curve;
 }
 
 //==================================================================================================

@@ -240,6 +240,33 @@ TEST (FaceplatePaintSwitches, TheDuckCaptionLightsAboveATenthOfADecibel)
 //==================================================================================================
 // The frame: the flags read at paint, the background cache and the region test.
 
+// The header curve keeps its outlines between paints: after each change of what it shows, or of
+// the scale, a panel that painted before draws what a panel painting for the first time does.
+TEST (FaceplateFrame, TheHeaderCurveFollowsItsInputsAndTheScale)
+{
+    TarnelProcessor processor;
+    TarnelPanel panel (processor);
+    const juce::RectangleList<int> display (juce::Rectangle<int> (8, 46, 479, 114));
+    paintClipped (panel, 2.0f, display);
+
+    const std::pair<const char*, float> changes[] = { { "drive", 30.0f }, { "bias", -0.5f }, { "tone", 0.8f }, { "shape", 0.9f },
+                                                      { "air", 0.1f },    { "character", -0.6f }, { "mix", 40.0f },
+                                                      { "cutter", 0.7f }, { "bypass", 1.0f } };
+    for (const auto& [id, value] : changes)
+        for (const float s : { 2.0f, 2.4f })
+        {
+            setParameter (processor, id, value);
+            const auto warm = paintClipped (panel, s, display);
+            TarnelPanel fresh (processor);
+            const auto cold = paintClipped (fresh, s, display);
+            int differing = 0;
+            for (int y = 0; y < warm.getHeight(); ++y)
+                for (int x = 0; x < warm.getWidth(); ++x)
+                    differing += warm.getPixelAt (x, y) != cold.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << id << " at scale " << s;
+        }
+}
+
 TEST (FaceplateFrame, PaintReadsCutDeltaAndAirAfresh)
 {
     TarnelProcessor processor;
