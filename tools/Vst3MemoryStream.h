@@ -65,7 +65,9 @@ public:
         const auto* p = static_cast<const std::uint8_t*> (buffer);
         if ((size_t) position + (size_t) n > data.size())
             data.resize ((size_t) position + (size_t) n);
-        std::memcpy (data.data() + position, p, (size_t) n);
+        // An empty write may come while nothing is stored yet, and memcpy takes no null pointer.
+        if (n > 0)
+            std::memcpy (data.data() + position, p, (size_t) n);
         position += n;
         if (numBytesWritten != nullptr)
             *numBytesWritten = n;
