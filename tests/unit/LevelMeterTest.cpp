@@ -1,31 +1,14 @@
 // The two level meters and the band ladder, driven through the refresh timer by published peaks
 // and band values, by real audio through the processor, and by the faceplate's state directly.
-#include "support/EditorHarness.h"
+#include "support/ClockedEditor.h"
 #include "support/FaceplateShot.h"
 
 #include <cmath>
 
 namespace
 {
-struct Meters
+struct Meters : ClockedEditor
 {
-    EditorHarness h;
-    double now = 0.0;
-
-    Meters()
-    {
-        h.access().stopTimer();
-        now = juce::Time::getMillisecondCounterHiRes();
-        h.editor->tickClock = [this] { return now; };
-        tick (0.0);
-    }
-
-    void tick (double ms)
-    {
-        now += ms;
-        h.access().timerTick();
-    }
-
     TarnelPanel& panel() { return h.panel(); }
     FaceplateShot shot (float scale = 8.0f) { return FaceplateShot::of (panel(), { 284, 352, 196, 80 }, scale); }
 };

@@ -1,7 +1,7 @@
 // The editor's 60 Hz refresh, driven tick by tick through its clock: meter ballistics, band
 // smoothing, the audio-running test, the platter's spin and the ENGAGE fade, the readout's
 // following of automation, and the choice between a full repaint and the live regions.
-#include "support/EditorHarness.h"
+#include "support/ClockedEditor.h"
 
 #include <cmath>
 
@@ -9,27 +9,8 @@ namespace
 {
 using Panel = TarnelPanel;
 
-// The editor with its real timer stopped and a clock the test moves by hand.
-struct RefreshClock
+struct RefreshClock : ClockedEditor
 {
-    EditorHarness h;
-    double now = 0.0;
-
-    RefreshClock()
-    {
-        h.access().stopTimer();
-        now = juce::Time::getMillisecondCounterHiRes();
-        h.editor->tickClock = [this] { return now; };
-        // Brings the editor's last tick to this clock; nothing has moved yet.
-        tick (0.0);
-    }
-
-    void tick (double ms)
-    {
-        now += ms;
-        h.access().timerTick();
-    }
-
     // A tick after which the engine has processed a block: audio counts as running.
     void tickWithAudio (double ms)
     {
